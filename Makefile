@@ -1,0 +1,34 @@
+# The two commands of the README, and the rest of the daily work.
+BUILD ?= build
+JOBS ?= $(shell nproc)
+CMAKE_FLAGS ?=
+
+.PHONY: run build test bench fuzz setup clean
+
+run: setup build
+	$(BUILD)/bin/morvane-cli dump --demo
+
+setup:
+	@bash scripts/setup
+
+$(BUILD)/build.ninja:
+	cmake -S . -B $(BUILD) -G Ninja $(CMAKE_FLAGS)
+
+build: $(BUILD)/build.ninja
+	cmake --build $(BUILD) -j $(JOBS)
+
+test: build
+	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
+
+bench:
+	cmake -S . -B $(BUILD)-bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DMORVANE_BENCH=ON
+	cmake --build $(BUILD)-bench -j $(JOBS)
+	bash bench/run $(BUILD)-bench
+
+fuzz:
+	cmake -S . -B $(BUILD)-fuzz -G Ninja -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DMORVANE_FUZZ=ON
+	cmake --build $(BUILD)-fuzz -j $(JOBS)
+	bash fuzz/run $(BUILD)-fuzz
+
+clean:
+	rm -rf $(BUILD) $(BUILD)-bench $(BUILD)-fuzz

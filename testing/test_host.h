@@ -1,0 +1,49 @@
+// A Host for tests: records every box, beep, wait and view notice, and answers questions
+// from a script (OK when the script is empty).
+#pragma once
+
+#include <deque>
+#include <string>
+#include <vector>
+
+#include "song/host.h"
+
+namespace morvane::testing {
+
+struct ShownBox {
+  std::string text;
+  std::string caption;
+  Buttons buttons;
+  Icon icon;
+  bool system_modal;
+};
+
+class TestHost : public Host {
+ public:
+  int message_box(std::string_view text, std::string_view caption, Buttons buttons, Icon icon,
+                  bool system_modal) override;
+  void beep() override { ++beeps; }
+  void begin_wait() override { ++wait_depth; ++waits; }
+  void end_wait() override { --wait_depth; }
+  void post_view_command(int command, int32_t param) override {
+    view_commands.push_back({command, param});
+  }
+  std::string load_string(int id) override;
+  std::vector<uint8_t> load_rcdata(std::string_view name) override;
+
+  // The texts of the boxes shown so far.
+  std::vector<std::string> texts() const;
+
+  std::vector<ShownBox> boxes;
+  std::deque<int> answers;  // next answers to questions, front first
+  int beeps = 0;
+  int waits = 0;
+  int wait_depth = 0;
+  struct ViewCommand {
+    int command;
+    int32_t param;
+  };
+  std::vector<ViewCommand> view_commands;
+};
+
+}  // namespace morvane::testing
