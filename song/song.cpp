@@ -17,6 +17,7 @@ Song::Song() : tempo_block(std::make_unique<TempoBlock>()) {
     patinfo[t].num_events = 1;
     trkinfo[t] = default_trkinfo(t);
   }
+  trkinfo[cur_track].selected = 1;
   metermap.push_back({1, seqdefaults.beats, seqdefaults.beat_unit});
   reset_conductor(*this);
 }
