@@ -257,8 +257,10 @@ void sort_track(Song& song, int track) {
   for (Event* e = begin; e != last; ++e) latest = std::max<uint32_t>(latest, e->time);
   for (Event* e = begin; e != last; ++e)
     if (e->is_end()) e->time = latest;
-  if (!std::is_sorted(begin, last, [](const Event& a, const Event& b) { return a.time < b.time; }))
-    std::stable_sort(begin, last, [](const Event& a, const Event& b) { return a.time < b.time; });
+  const auto earlier = [](const Event& a, const Event& b) {
+    return a.time < b.time || (a.time == b.time && !a.is_end() && b.is_end());
+  };
+  if (!std::is_sorted(begin, last, earlier)) std::stable_sort(begin, last, earlier);
   // A note-off and a note-on of the same key at the same time: the note-on goes first. The
   // mask also catches 0xBn and 0xDn pairs, which the program has always swapped; sysex
   // records hold a chain reference in data2 and are left alone.

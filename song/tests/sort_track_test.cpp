@@ -1,0 +1,75 @@
+// Sorting a track: stable by time, note-ons before note-offs of one key at one time.
+#include "song/tests/song_fixture.h"
+
+namespace morvane::song {
+namespace {
+
+using SortTrack = SongTest;
+
+TEST_F(SortTrack, IsStableByTime) {
+  set_track(0, {make_event(0xB0, 30, 1, 1), make_event(0xB0, 10, 2, 2), make_event(0xB0, 30, 3, 3),
+                make_event(0xB0, 10, 4, 4)});
+  sort_track(song, 0);
+  const auto t = track(0);
+  std::vector<int> order;
+  for (size_t i = 0; i + 1 < t.size(); ++i) order.push_back(t[i].data1);
+  EXPECT_EQ(order, (std::vector<int>{2, 4, 1, 3}));
+  EXPECT_EQ(t.back(), end_event(1920));
+}
+
+TEST_F(SortTrack, PutsTheNoteOnBeforeANoteOffOfTheSameKeyAtTheSameTime) {
+  set_track(0, {make_event(0x90, 0, 60, 64), make_event(0x90, 480, 60, 0),
+                make_event(0x90, 480, 60, 70)});
+  sort_track(song, 0);
+  const auto t = track(0);
+  EXPECT_EQ(t[1], make_event(0x90, 480, 60, 70));
+  EXPECT_EQ(t[2], make_event(0x90, 480, 60, 0));
+}
+
+// The mask test also swaps control changes and channel pressure; the program has always done
+// so, and songs saved with it rely on the order.
+TEST_F(SortTrack, SwapsControllerValuesLikeNotes) {
+  set_track(0, {make_event(0xB2, 5, 7, 0), make_event(0xB2, 5, 7, 90)});
+  sort_track(song, 0);
+  EXPECT_EQ(track(0)[0].data2, 90);
+  EXPECT_EQ(track(0)[1].data2, 0);
+}
+
+// Sysex references 0x0001 and 0x0101 at one time look like a note-off and note-on of one key
+// to the mask test; swapping their high bytes would exchange the two chains.
+TEST_F(SortTrack, LeavesSysexReferencesWhole) {
+  const uint8_t data[] = {1, 2, 3};
+  std::vector<uint16_t> refs;
+  for (int i = 0; i < 257; ++i) refs.push_back(song.sysex.build_from(data));
+  ASSERT_EQ(refs.front(), 0x0001);
+  ASSERT_EQ(refs.back(), 0x0101);
+  Event x = make_event(SYSEX, 7);
+  x.set_sysex_ref(refs.front());
+  Event y = make_event(SYSEX, 7);
+  y.set_sysex_ref(refs.back());
+  set_track(0, {x, y});
+  sort_track(song, 0);
+  EXPECT_EQ(track(0)[0].sysex_ref(), 0x0001);
+  EXPECT_EQ(track(0)[1].sysex_ref(), 0x0101);
+}
+
+TEST_F(SortTrack, MovesAStrayEndRecordAfterTheLaterEvents) {
+  set_track(0, {make_event(0xC0, 10, 1), end_event(0), make_event(0xC0, 2000, 2)});
+  sort_track(song, 0);
+  const auto t = track(0);
+  ASSERT_EQ(t.size(), 4u);
+  EXPECT_EQ(t[0].time, 10u);
+  EXPECT_EQ(t[1], make_event(0xC0, 2000, 2));
+  EXPECT_TRUE(t[2].is_end());
+  EXPECT_EQ(t[2].time, 2000u);
+}
+
+// A slide of a one-event track must not leave a stale length behind.
+TEST_F(SortTrack, UpdatesTheLengthOfAOneEventTrack) {
+  set_track(0, {make_event(0xC0, 4000, 1)}, 1920);
+  sort_track(song, 0);
+  EXPECT_EQ(song.patinfo[0].end_record()->time, 5760u);
+}
+
+}  // namespace
+}  // namespace morvane::song
