@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 #include <new>
+#include <utility>
 
 #include "song/CONDUCT.h"
 #include "song/messages.h"
@@ -49,6 +50,40 @@ uint32_t mark_for_punch(Event* begin, Drop drop) {
   return marked;
 }
 
+// The first record in [begin, end) whose time is not before time, found by doubling steps from
+// begin and then halving, so a short run costs a few probes and a long one a logarithm.
+const Event* first_not_before(const Event* begin, const Event* end, uint32_t time) {
+  size_t step = 1;
+  const Event* low = begin;
+  while (low + step < end && low[step - 1].time < time) {
+    low += step;
+    step *= 2;
+  }
+  const Event* high = std::min(low + step, end);
+  return std::lower_bound(low, high, time, [](const Event& e, uint32_t t) { return e.time < t; });
+}
+
+// Sorts records by time, stably: a least-significant-digit radix sort on 11-bit digits that
+// skips the digits all records share. Returns 0 when the work buffer cannot be had.
+int radix_sort_by_time(Event* begin, Event* end) {
+  const size_t n = static_cast<size_t>(end - begin);
+  auto work = allocate_events(static_cast<uint32_t>(n));
+  if (!work) return 0;
+  Event* from = begin;
+  Event* to = work.get();
+  for (int shift = 0; shift < 32; shift += 11) {
+    uint32_t counts[2048] = {};
+    for (size_t i = 0; i < n; ++i) ++counts[(from[i].time >> shift) & 2047];
+    if (counts[(from[0].time >> shift) & 2047] == n) continue;
+    uint32_t sum = 0;
+    for (uint32_t& c : counts) sum += std::exchange(c, sum);
+    for (size_t i = 0; i < n; ++i) to[counts[(from[i].time >> shift) & 2047]++] = from[i];
+    std::swap(from, to);
+  }
+  if (from != begin) std::copy(from, from + n, begin);
+  return 1;
+}
+
 void release_sysex_of(Song& song, const Event* begin, const Event* end) {
   for (const Event* e = begin; e != end; ++e)
     if (e->is_sysex()) song.sysex.release(e->sysex_ref());
@@ -56,9 +91,13 @@ void release_sysex_of(Song& song, const Event* begin, const Event* end) {
 
 }  // namespace
 
-const Event* next_event(const Event* e) { return e + 1; }
+const Event* next_event(const Event* e) {
+  return e + 1;
+}
 
-const Event* event_or_null(const Event* e) { return e && !e->is_end() ? e : nullptr; }
+const Event* event_or_null(const Event* e) {
+  return e && !e->is_end() ? e : nullptr;
+}
 
 Event* next_note_on(Event* e) {
   for (; !e->is_end(); ++e)
@@ -72,7 +111,9 @@ Event* find_note_off(Event* e) {
   return nullptr;
 }
 
-const Event* find_note_off(const Event* e) { return find_note_off(const_cast<Event*>(e)); }
+const Event* find_note_off(const Event* e) {
+  return find_note_off(const_cast<Event*>(e));
+}
 
 uint32_t note_duration(const Event* e) {
   uint32_t level = 0;
@@ -92,14 +133,22 @@ std::unique_ptr<Event[]> merge_events(const Song& song, int track, std::span<con
   auto out = allocate_events(p.num_events + static_cast<uint32_t>(list.size()));
   if (!out) return nullptr;
   const Event* a = p.begaddr();
+  const Event* a_end = p.end_record();
   const Event* b = list.data();
   Event* o = out.get();
-  while (!a->is_end() && !b->is_end()) *o++ = b->time <= a->time ? *b++ : *a++;
+  // The list is short beside the track as a rule: copy the track's runs between list records
+  // whole, finding each run's end by a galloping search.
+  for (; !b->is_end() && a != a_end; ++b) {
+    const Event* run_end = first_not_before(a, a_end, b->time);
+    o = std::copy(a, run_end, o);
+    a = run_end;
+    *o++ = *b;
+  }
   // One side has reached its DATA_END: the rest of the other, its DATA_END included.
-  const Event* rest = a->is_end() ? b : a;
-  const Event* rest_end = rest;
+  const Event* rest = a == a_end ? b : a;
+  const Event* rest_end = a == a_end ? b : a_end;
   while (!rest_end->is_end()) ++rest_end;
-  std::memcpy(o, rest, (rest_end - rest + 1) * sizeof(Event));
+  std::copy(rest, rest_end + 1, o);
   return out;
 }
 
@@ -202,8 +251,8 @@ int delete_controller_in_range(Song& song, uint8_t controller, uint8_t channel, 
   });
 }
 
-std::unique_ptr<Event[]> merge_punch(Song& song, int track, std::span<Event> take,
-                                     uint32_t start, uint32_t end, uint32_t& kept_count) {
+std::unique_ptr<Event[]> merge_punch(Song& song, int track, std::span<Event> take, uint32_t start,
+                                     uint32_t end, uint32_t& kept_count) {
   PatInfo& p = song.patinfo[track];
   const auto inside = [&](const Event& e) { return e.time >= start && e.time <= end; };
   const uint32_t track_marked = mark_for_punch(p.begaddr(), inside);
@@ -252,15 +301,21 @@ void sort_track(Song& song, int track) {
   }
   Event* begin = p.begaddr();
   Event* last = p.end_record();
-  // A DATA_END standing among the records moves after the later ones at their time.
-  uint32_t latest = 0;
-  for (Event* e = begin; e != last; ++e) latest = std::max<uint32_t>(latest, e->time);
-  for (Event* e = begin; e != last; ++e)
-    if (e->is_end()) e->time = latest;
-  const auto earlier = [](const Event& a, const Event& b) {
-    return a.time < b.time || (a.time == b.time && !a.is_end() && b.is_end());
-  };
-  if (!std::is_sorted(begin, last, earlier)) std::stable_sort(begin, last, earlier);
+  // A DATA_END standing among the records moves after all of them, at the latest time.
+  Event* stray = std::find_if(begin, last, [](const Event& e) { return e.is_end(); });
+  if (stray != last) {
+    uint32_t latest = 0;
+    for (Event* e = begin; e != last; ++e) latest = std::max<uint32_t>(latest, e->time);
+    for (Event* e = stray; e != last; ++e)
+      if (e->is_end()) e->time = latest;
+    std::stable_partition(begin, last, [](const Event& e) { return !e.is_end(); });
+    last = std::find_if(begin, last, [](const Event& e) { return e.is_end(); });
+  }
+  const auto earlier = [](const Event& a, const Event& b) { return a.time < b.time; };
+  if (!std::is_sorted(begin, last, earlier) && !radix_sort_by_time(begin, last)) {
+    ShowOutOfMemory(*song.host);
+    return;
+  }
   // A note-off and a note-on of the same key at the same time: the note-on goes first. The
   // mask also catches 0xBn and 0xDn pairs, which the program has always swapped; sysex
   // records hold a chain reference in data2 and are left alone.
@@ -375,7 +430,11 @@ void clear_modified(Song& song) {
   if (song.engine) song.engine->MarkPositionDirty();
 }
 
-void mark_modified_only(Song& song) { song.song_modified = true; }
-void clear_modified_only(Song& song) { song.song_modified = false; }
+void mark_modified_only(Song& song) {
+  song.song_modified = true;
+}
+void clear_modified_only(Song& song) {
+  song.song_modified = false;
+}
 
 }  // namespace morvane::song

@@ -35,8 +35,8 @@ void delete_event(Song& song, int track, Event* e);
 std::unique_ptr<Event[]> merge_events(const Song& song, int track, std::span<const Event> list);
 // Merges a recorded take (ending in DATA_END), replacing the track's events inside
 // [start, end]. kept_count receives the records of the result, DATA_END included.
-std::unique_ptr<Event[]> merge_punch(Song& song, int track, std::span<Event> take,
-                                     uint32_t start, uint32_t end, uint32_t& kept_count);
+std::unique_ptr<Event[]> merge_punch(Song& song, int track, std::span<Event> take, uint32_t start,
+                                     uint32_t end, uint32_t& kept_count);
 // Installs a new block as the track's array.
 void replace_track_array(Song& song, int track, std::unique_ptr<Event[]> block,
                          uint32_t num_events);

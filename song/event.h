@@ -42,6 +42,8 @@ static_assert(sizeof(Event) == 8);
 inline Event make_event(uint8_t status, uint32_t time, uint8_t data1 = 0, uint8_t data2 = 0) {
   return Event{status, time, data1, data2, 0};
 }
-inline Event end_event(uint32_t time = 0) { return make_event(DATA_END, time); }
+inline Event end_event(uint32_t time = 0) {
+  return make_event(DATA_END, time);
+}
 
 }  // namespace morvane::song

@@ -38,9 +38,13 @@ std::string loaded(Host& host, int id, size_t limit) {
 
 }  // namespace
 
-std::string_view builtin_string(int id) { return lookup(STRING_TABLE, id); }
+std::string_view builtin_string(int id) {
+  return lookup(STRING_TABLE, id);
+}
 
-std::string_view file_error_text(int code) { return lookup(FILE_ERROR_TABLE, code); }
+std::string_view file_error_text(int code) {
+  return lookup(FILE_ERROR_TABLE, code);
+}
 
 int ShowMessage(Host& host, int id) {
   return host.message_box(loaded(host, id, 79), CAPTION, Buttons::Ok, Icon::None, false);
@@ -55,8 +59,7 @@ int ShowOutOfMemory(Host& host) {
 }
 
 void ReportFileError(Host& host, const OpenFileRecord& record) {
-  const std::string text =
-      std::string(file_error_text(record.error_code)) + ": " + record.path;
+  const std::string text = std::string(file_error_text(record.error_code)) + ": " + record.path;
   host.message_box(text, host.load_string(73), Buttons::Ok, Icon::Exclamation, true);
 }
 
@@ -73,27 +76,54 @@ void ReportInternalError(Host& host, std::string_view source, int line) {
 
 int file_error_code(int errno_value) {
   switch (errno_value) {
-    case 0: return 0;
-    case ENOSYS: return 1;
-    case ENOENT: return 2;
-    case ENOTDIR: return 3;
-    case EMFILE: case ENFILE: return 4;
-    case EACCES: case EPERM: case EROFS: return 5;
-    case EBADF: return 6;
-    case ENOMEM: return 8;
-    case EFAULT: return 9;
-    case ENODEV: case ENXIO: return 15;
-    case EBUSY: return 16;
-    case EISDIR: return 19;
-    case EINVAL: return 19;
-    case E2BIG: case ENAMETOOLONG: return 20;
-    case ENOEXEC: return 21;
-    case EXDEV: return 22;
-    case EDOM: return 33;
-    case ERANGE: case EFBIG: return 34;
-    case EEXIST: return 35;
-    case EDEADLK: return 36;
-    default: return 13;
+    case 0:
+      return 0;
+    case ENOSYS:
+      return 1;
+    case ENOENT:
+      return 2;
+    case ENOTDIR:
+      return 3;
+    case EMFILE:
+    case ENFILE:
+      return 4;
+    case EACCES:
+    case EPERM:
+    case EROFS:
+      return 5;
+    case EBADF:
+      return 6;
+    case ENOMEM:
+      return 8;
+    case EFAULT:
+      return 9;
+    case ENODEV:
+    case ENXIO:
+      return 15;
+    case EBUSY:
+      return 16;
+    case EISDIR:
+      return 19;
+    case EINVAL:
+      return 19;
+    case E2BIG:
+    case ENAMETOOLONG:
+      return 20;
+    case ENOEXEC:
+      return 21;
+    case EXDEV:
+      return 22;
+    case EDOM:
+      return 33;
+    case ERANGE:
+    case EFBIG:
+      return 34;
+    case EEXIST:
+      return 35;
+    case EDEADLK:
+      return 36;
+    default:
+      return 13;
   }
 }
 

@@ -10,12 +10,12 @@ namespace morvane::song {
 // 16-bit alignment, as the record is laid out: the 32-bit times sit on even offsets.
 #pragma pack(push, 2)
 struct SeqInfo {
-  uint16_t tempo;          // quarter notes per minute
-  uint16_t tempo_min;      // always 1
-  uint16_t tempo_max;      // always 300
-  uint16_t beats;          // meter numerator
-  uint16_t beat_unit;      // meter denominator
-  uint16_t leadin_beats;   // 0-99
+  uint16_t tempo;         // quarter notes per minute
+  uint16_t tempo_min;     // always 1
+  uint16_t tempo_max;     // always 300
+  uint16_t beats;         // meter numerator
+  uint16_t beat_unit;     // meter denominator
+  uint16_t leadin_beats;  // 0-99
   uint16_t leadin_record;
   uint16_t leadin_play;
   uint16_t auto_rewind;
@@ -31,9 +31,9 @@ struct SeqInfo {
   uint16_t rec_chans[16];  // 1 = input on that channel is recorded
   uint16_t overdub;
   uint16_t echo;
-  uint16_t resolution;     // ticks per quarter note
-  uint16_t key;            // key signature 0-14
-  uint8_t unused_86[32];   // kept as read
+  uint16_t resolution;    // ticks per quarter note
+  uint16_t key;           // key signature 0-14
+  uint8_t unused_86[32];  // kept as read
   uint16_t word_118;
   uint16_t word_120;
   uint16_t chase;

@@ -50,7 +50,9 @@ struct alignas(8) TempoBlock {
   uint8_t bytes[MX_TEMPO_BYTES];
 
   MxBlockHeader* header() { return reinterpret_cast<MxBlockHeader*>(bytes); }
-  ConductorRecord* records() { return reinterpret_cast<ConductorRecord*>(bytes + MX_BLOCK_HEADER_BYTES); }
+  ConductorRecord* records() {
+    return reinterpret_cast<ConductorRecord*>(bytes + MX_BLOCK_HEADER_BYTES);
+  }
   const ConductorRecord* records() const {
     return reinterpret_cast<const ConductorRecord*>(bytes + MX_BLOCK_HEADER_BYTES);
   }

@@ -94,8 +94,8 @@ void dump_event(const Song& song, const Event& e, std::ostream& out) {
   out << line;
   if (e.is_sysex()) {
     const uint16_t ref = e.sysex_ref();
-    const std::vector<uint8_t> bytes = song.sysex.valid(ref) ? song.sysex.bytes(ref)
-                                                             : std::vector<uint8_t>{};
+    const std::vector<uint8_t> bytes =
+        song.sysex.valid(ref) ? song.sysex.bytes(ref) : std::vector<uint8_t>{};
     std::snprintf(line, sizeof line, " %zX", bytes.size());
     out << line;
     if (!bytes.empty()) out << ' ' << hex_bytes(bytes.data(), bytes.size(), "%02X");
@@ -110,9 +110,9 @@ void dump_track(const Song& song, int track, std::ostream& out) {
   const TrkInfo& t = song.trkinfo[track];
   out << "track " << track + 1 << '\n';
   const std::pair<const char*, int> fields[] = {
-      {"chan", t.chan},     {"port", t.port},         {"status", t.status}, {"patch", t.patch},
-      {"selected", t.selected}, {"mode", t.mode},     {"pan", t.pan},       {"bank", t.bank},
-      {"pitch", t.pitch},   {"volume", t.volume}};
+      {"chan", t.chan},         {"port", t.port},    {"status", t.status}, {"patch", t.patch},
+      {"selected", t.selected}, {"mode", t.mode},    {"pan", t.pan},       {"bank", t.bank},
+      {"pitch", t.pitch},       {"volume", t.volume}};
   for (const auto& [name, value] : fields) out << "  " << name << ' ' << value << '\n';
   out << "  name " << quoted(t.name, sizeof t.name) << '\n';
   out << "  links ";
@@ -145,8 +145,8 @@ void dump_song(const Song& song, std::ostream& out) {
     const Bookmark& b = song.bookmarks.records[i];
     out << "bookmark " << quoted(b.name, sizeof b.name) << ' ' << b.time << '\n';
   }
-  out << "instrument_db "
-      << quoted(song.instrument_db_name.c_str(), song.instrument_db_name.size()) << '\n';
+  out << "instrument_db " << quoted(song.instrument_db_name.c_str(), song.instrument_db_name.size())
+      << '\n';
   for (int t = 0; t < NUM_TRACKS; ++t)
     if (song.patinfo[t].num_events > 1 || settings_differ(song.trkinfo[t], t))
       dump_track(song, t, out);

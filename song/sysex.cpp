@@ -48,7 +48,10 @@ uint16_t SysexStore::duplicate(uint16_t ref) {
     }
     at(copy) = block(ref);
     at(copy).next = 0;
-    if (last) at(last).next = copy; else first = copy;
+    if (last)
+      at(last).next = copy;
+    else
+      first = copy;
     last = copy;
   }
   return first;

@@ -55,7 +55,10 @@ uint16_t SysexStore::build(Next&& next, AtEnd&& at_end) {
       release(first);
       return 0;
     }
-    if (last) at(last).next = ref; else first = ref;
+    if (last)
+      at(last).next = ref;
+    else
+      first = ref;
     last = ref;
     SysexBlock& b = at(ref);
     uint16_t pos = 0;

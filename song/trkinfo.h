@@ -29,19 +29,19 @@ inline constexpr int LINK_SLOTS = 64;
 
 #pragma pack(push, 2)
 struct TrkInfo {
-  int16_t chan;        // output channel 1-16; 0 = events keep their own
-  int16_t port;        // output port, 0-based
-  int16_t status;      // TrackStatus
-  int16_t patch;       // 0 = none; 1-128 = program 0-127
-  int16_t selected;    // 1 while in the selection
-  int16_t mode;        // TrackMode
-  int16_t pan;         // 0-128, shown as pan - 64
-  int16_t bank;        // 0 = none; 1-16384 = bank 0-16383
-  int16_t pitch;       // transpose in semitones, -127..+127
-  int16_t volume;      // 0 = none; 1-128 = volume 0-127
+  int16_t chan;      // output channel 1-16; 0 = events keep their own
+  int16_t port;      // output port, 0-based
+  int16_t status;    // TrackStatus
+  int16_t patch;     // 0 = none; 1-128 = program 0-127
+  int16_t selected;  // 1 while in the selection
+  int16_t mode;      // TrackMode
+  int16_t pan;       // 0-128, shown as pan - 64
+  int16_t bank;      // 0 = none; 1-16384 = bank 0-16383
+  int16_t pitch;     // transpose in semitones, -127..+127
+  int16_t volume;    // 0 = none; 1-128 = volume 0-127
   char name[TRACK_NAME_BYTES];
   Le16 links[LINK_SLOTS];  // 1-based tracks played in turn in Link mode, ended by 0
-  Le16 link_pos;             // index into links of the link being played
+  Le16 link_pos;           // index into links of the link being played
   char instrument[TRACK_NAME_BYTES];
 };
 #pragma pack(pop)

@@ -49,7 +49,7 @@ class FakeDriver : public Driver {
   std::vector<std::vector<uint8_t>> sent;  // every message taken by send, with its port last
   int open_result = 40;                    // handles are open_result, open_result + 1, ...
   int start_result = 1;
-  int sends_left = 1 << 30;                // send returns 0 once this reaches 0
+  int sends_left = 1 << 30;  // send returns 0 once this reaches 0
   MxNotifyFn notify = nullptr;
   void* notify_context = nullptr;
   MxBlockHeader* tempo_block = nullptr;

@@ -9,15 +9,16 @@ namespace morvane::testing {
 int TestHost::message_box(std::string_view text, std::string_view caption, Buttons buttons,
                           Icon icon, bool system_modal) {
   boxes.push_back({std::string(text), std::string(caption), buttons, icon, system_modal});
-  if (answers.empty()) return buttons == Buttons::YesNo || buttons == Buttons::YesNoCancel
-                                  ? ANSWER_YES
-                                  : ANSWER_OK;
+  if (answers.empty())
+    return buttons == Buttons::YesNo || buttons == Buttons::YesNoCancel ? ANSWER_YES : ANSWER_OK;
   const int answer = answers.front();
   answers.pop_front();
   return answer;
 }
 
-std::string TestHost::load_string(int id) { return std::string(builtin_string(id)); }
+std::string TestHost::load_string(int id) {
+  return std::string(builtin_string(id));
+}
 
 std::vector<uint8_t> TestHost::load_rcdata(std::string_view name) {
   return builtin_rcdata(name);

@@ -23,7 +23,10 @@ class TestHost : public Host {
   int message_box(std::string_view text, std::string_view caption, Buttons buttons, Icon icon,
                   bool system_modal) override;
   void beep() override { ++beeps; }
-  void begin_wait() override { ++wait_depth; ++waits; }
+  void begin_wait() override {
+    ++wait_depth;
+    ++waits;
+  }
   void end_wait() override { --wait_depth; }
   void post_view_command(int command, int32_t param) override {
     view_commands.push_back({command, param});

@@ -16,10 +16,16 @@ int CliHost::message_box(std::string_view text, std::string_view caption, Button
   return buttons == Buttons::Ok || buttons == Buttons::OkCancel ? ANSWER_OK : default_answer;
 }
 
-void CliHost::beep() { std::fputc('\a', stderr); }
+void CliHost::beep() {
+  std::fputc('\a', stderr);
+}
 
-std::string CliHost::load_string(int id) { return std::string(builtin_string(id)); }
+std::string CliHost::load_string(int id) {
+  return std::string(builtin_string(id));
+}
 
-std::vector<uint8_t> CliHost::load_rcdata(std::string_view name) { return builtin_rcdata(name); }
+std::vector<uint8_t> CliHost::load_rcdata(std::string_view name) {
+  return builtin_rcdata(name);
+}
 
 }  // namespace morvane::cli

@@ -24,7 +24,9 @@ void print_help() {
 
 }  // namespace
 
-const std::vector<CliCommand>& commands() { return table(); }
+const std::vector<CliCommand>& commands() {
+  return table();
+}
 
 RegisterCommand::RegisterCommand(CliCommand command) {
   auto& t = table();

@@ -32,6 +32,20 @@ TEST_F(InsertEvent, GoesBeforeEventsOfTheSameTime) {
   EXPECT_EQ(t[2].data2, 2);
 }
 
+TEST_F(InsertEvent, MergePutsListRecordsBeforeTrackRecordsOfEqualTime) {
+  set_track(0, {make_event(0xB0, 10, 1, 0), make_event(0xB0, 20, 2, 0), make_event(0xB0, 20, 3, 0),
+                make_event(0xB0, 30, 4, 0)});
+  const std::vector<Event> list = {make_event(0xC0, 5, 11), make_event(0xC0, 20, 12),
+                                   make_event(0xC0, 25, 13), make_event(0xC0, 40, 14),
+                                   end_event(99)};
+  auto merged = merge_events(song, 0, list);
+  ASSERT_TRUE(merged);
+  std::vector<int> order;
+  for (int i = 0; i < 8; ++i) order.push_back(merged[i].data1);
+  EXPECT_EQ(order, (std::vector<int>{11, 1, 12, 2, 3, 13, 4, 14}));
+  EXPECT_EQ(merged[8], end_event(99));
+}
+
 TEST_F(InsertEvent, AcceptsUpToTheLimitThenRefusesWithoutChange) {
   fill_track(0, EVENT_LIMIT - 1);
   ASSERT_EQ(insert_event(song, 0, make_event(0xC0, 5, 1), 0), 1);

@@ -62,7 +62,7 @@ TEST(Messages, InternalErrorReports) {
 }
 
 TEST(Messages, SystemErrorsMapToTheFileErrorCodes) {
-  const std::pair<int, int> cases[] = {{ENOENT, 2},  {ENOTDIR, 3}, {EMFILE, 4}, {EACCES, 5},
+  const std::pair<int, int> cases[] = {{ENOENT, 2},  {ENOTDIR, 3}, {EMFILE, 4},  {EACCES, 5},
                                        {EBADF, 6},   {ENOMEM, 8},  {EINVAL, 19}, {EXDEV, 22},
                                        {ERANGE, 34}, {EEXIST, 35}, {EDEADLK, 36}};
   for (const auto& [errno_value, code] : cases) {

@@ -16,8 +16,8 @@ TEST_F(NotePairing, OverlappingNotesOfOneKeyPairDifferentlyForMovingAndForDurati
 }
 
 TEST_F(NotePairing, OtherChannelsAndMarkedRecordsAreNoPartners) {
-  set_track(0, {make_event(0x91, 0, 60, 64), make_event(0x92, 5, 60, 0),
-                make_event(0x11, 6, 60, 0), make_event(0x81, 9, 60, 0)});
+  set_track(0, {make_event(0x91, 0, 60, 64), make_event(0x92, 5, 60, 0), make_event(0x11, 6, 60, 0),
+                make_event(0x81, 9, 60, 0)});
   EXPECT_EQ(find_note_off(song.patinfo[0].begaddr())->time, 9u);
 }
 

@@ -10,13 +10,13 @@ namespace {
 using RangeRebuild = SongTest;
 
 TEST_F(RangeRebuild, DeleteKindRemovesMatchingEventsInsideTheRangeOnly) {
-  set_track(0, {make_event(0xE0, 5, 0, 64), make_event(0xE0, 10, 0, 65), make_event(0xE1, 12, 0, 1),
-                make_event(0x90, 15, 60, 64), make_event(0xE0, 20, 0, 66),
-                make_event(0xE0, 21, 0, 67)});
+  set_track(
+      0, {make_event(0xE0, 5, 0, 64), make_event(0xE0, 10, 0, 65), make_event(0xE1, 12, 0, 1),
+          make_event(0x90, 15, 60, 64), make_event(0xE0, 20, 0, 66), make_event(0xE0, 21, 0, 67)});
   ASSERT_EQ(delete_kind_in_range(song, 0x0E, 0, 0, 10, 20), 1);
   EXPECT_EQ(track(0), (std::vector<Event>{make_event(0xE0, 5, 0, 64), make_event(0xE1, 12, 0, 1),
-                                          make_event(0x90, 15, 60, 64),
-                                          make_event(0xE0, 21, 0, 67), end_event()}));
+                                          make_event(0x90, 15, 60, 64), make_event(0xE0, 21, 0, 67),
+                                          end_event()}));
 }
 
 TEST_F(RangeRebuild, DeletedNoteOnsLeaveTheirNoteOffs) {
@@ -34,9 +34,9 @@ TEST_F(RangeRebuild, DeleteControllerMatchesNumberAndChannel) {
 
 TEST_F(RangeRebuild, PunchMergeReplacesTheWindowAndKeepsNotesWhole) {
   // A note crossing into the window is kept with its note-off; one starting inside goes.
-  set_track(0, {make_event(0x90, 0, 60, 64), make_event(0x90, 100, 62, 64),
-                make_event(0x90, 150, 60, 0), make_event(0x90, 300, 62, 0),
-                make_event(0xC0, 400, 1)});
+  set_track(
+      0, {make_event(0x90, 0, 60, 64), make_event(0x90, 100, 62, 64), make_event(0x90, 150, 60, 0),
+          make_event(0x90, 300, 62, 0), make_event(0xC0, 400, 1)});
   std::vector<Event> take = {make_event(0x90, 50, 70, 64), make_event(0x90, 120, 71, 64),
                              make_event(0x90, 130, 71, 0), make_event(0x90, 500, 70, 0),
                              end_event()};
@@ -44,11 +44,10 @@ TEST_F(RangeRebuild, PunchMergeReplacesTheWindowAndKeepsNotesWhole) {
   auto merged = merge_punch(song, 0, take, 100, 200, kept);
   ASSERT_TRUE(merged);
   replace_track_array(song, 0, std::move(merged), kept);
-  EXPECT_EQ(track(0), (std::vector<Event>{make_event(0x90, 0, 60, 64),
-                                          make_event(0x90, 120, 71, 64),
-                                          make_event(0x90, 130, 71, 0),
-                                          make_event(0x90, 150, 60, 0),
-                                          make_event(0xC0, 400, 1), end_event()}));
+  EXPECT_EQ(track(0),
+            (std::vector<Event>{make_event(0x90, 0, 60, 64), make_event(0x90, 120, 71, 64),
+                                make_event(0x90, 130, 71, 0), make_event(0x90, 150, 60, 0),
+                                make_event(0xC0, 400, 1), end_event()}));
   for (const Event& e : take) EXPECT_FALSE(e.is_marked());
 }
 
@@ -56,8 +55,8 @@ TEST_F(RangeRebuild, SplitByChannelFillsOneTrackPerChannelPresent) {
   const std::vector<Event> source = {make_event(0x91, 0, 60, 64), make_event(0x99, 5, 36, 90),
                                      make_event(0x91, 10, 60, 0), end_event(1920)};
   split_by_channel(song, source, 4);
-  EXPECT_EQ(track(4), (std::vector<Event>{make_event(0x91, 0, 60, 64),
-                                          make_event(0x91, 10, 60, 0), end_event(1920)}));
+  EXPECT_EQ(track(4), (std::vector<Event>{make_event(0x91, 0, 60, 64), make_event(0x91, 10, 60, 0),
+                                          end_event(1920)}));
   EXPECT_EQ(track(5), (std::vector<Event>{make_event(0x99, 5, 36, 90), end_event(1920)}));
   EXPECT_EQ(text_field(song.trkinfo[4].name), "Channel 2");
   EXPECT_EQ(text_field(song.trkinfo[5].name), "Channel 10");

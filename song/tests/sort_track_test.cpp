@@ -17,6 +17,21 @@ TEST_F(SortTrack, IsStableByTime) {
   EXPECT_EQ(t.back(), end_event(1920));
 }
 
+TEST_F(SortTrack, IsStableAcrossTheWholeTimeRange) {
+  std::vector<Event> events;
+  const uint32_t times[] = {0xFFFFFF00, 3, 0x00400000, 3, 0x7FFFFFFF, 0x00400000, 0, 0xFFFFFF00};
+  for (uint8_t i = 0; i < 8; ++i) events.push_back(make_event(0xB0, times[i], i, 1));
+  events.push_back(end_event());
+  auto block = std::make_unique<Event[]>(events.size());
+  std::copy(events.begin(), events.end(), block.get());
+  replace_track_array(song, 0, std::move(block), static_cast<uint32_t>(events.size()));
+  sort_track(song, 0);
+  std::vector<int> order;
+  for (const Event& e : track(0))
+    if (!e.is_end()) order.push_back(e.data1);
+  EXPECT_EQ(order, (std::vector<int>{6, 1, 3, 2, 5, 4, 0, 7}));
+}
+
 TEST_F(SortTrack, PutsTheNoteOnBeforeANoteOffOfTheSameKeyAtTheSameTime) {
   set_track(0, {make_event(0x90, 0, 60, 64), make_event(0x90, 480, 60, 0),
                 make_event(0x90, 480, 60, 70)});
