@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -42,6 +43,13 @@ class Host {
   virtual std::string load_string(int id) = 0;
   // A binary table of the resources (key tables and the like); empty when absent.
   virtual std::vector<uint8_t> load_rcdata(std::string_view name) = 0;
+
+  // Timers of the program's thread: fire runs every ms milliseconds, on that thread, until
+  // stop_timer(id); starting an id again replaces it. Hosts without timers never fire them.
+  virtual void start_timer(int /*id*/, int /*ms*/, std::function<void()> /*fire*/) {}
+  virtual void stop_timer(int /*id*/) {}
+  // A command for the window that is active now (MIDI input while nothing records).
+  virtual void send_to_active_window(int /*command*/, int32_t /*param*/) {}
 };
 
 // Holds the wait cursor for a scope.

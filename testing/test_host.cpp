@@ -24,6 +24,14 @@ std::vector<uint8_t> TestHost::load_rcdata(std::string_view name) {
   return builtin_rcdata(name);
 }
 
+bool TestHost::fire_timer(int id) {
+  const auto it = timers.find(id);
+  if (it == timers.end()) return false;
+  const std::function<void()> fire = it->second.fire;  // fire may stop or restart the timer
+  fire();
+  return true;
+}
+
 std::vector<std::string> TestHost::texts() const {
   std::vector<std::string> out;
   for (const ShownBox& b : boxes) out.push_back(b.text);

@@ -3,6 +3,8 @@
 #pragma once
 
 #include <deque>
+#include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -33,6 +35,16 @@ class TestHost : public Host {
   }
   std::string load_string(int id) override;
   std::vector<uint8_t> load_rcdata(std::string_view name) override;
+  void start_timer(int id, int ms, std::function<void()> fire) override {
+    timers[id] = {ms, std::move(fire)};
+    timer_starts.push_back({id, ms});
+  }
+  void stop_timer(int id) override { timers.erase(id); }
+  void send_to_active_window(int command, int32_t param) override {
+    active_window_commands.push_back({command, param});
+  }
+  // Runs a running timer once, as its expiry would; false when it is not running.
+  bool fire_timer(int id);
 
   // The texts of the boxes shown so far.
   std::vector<std::string> texts() const;
@@ -47,6 +59,17 @@ class TestHost : public Host {
     int32_t param;
   };
   std::vector<ViewCommand> view_commands;
+  std::vector<ViewCommand> active_window_commands;
+  struct Timer {
+    int ms;
+    std::function<void()> fire;
+  };
+  std::map<int, Timer> timers;  // the running ones
+  struct TimerStart {
+    int id;
+    int ms;
+  };
+  std::vector<TimerStart> timer_starts;
 };
 
 }  // namespace morvane::testing
