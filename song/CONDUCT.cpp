@@ -15,9 +15,6 @@ namespace morvane::song {
 
 namespace {
 
-constexpr int MX_PARAM_TEMPO = 8;
-constexpr int MX_PARAM_BEATS = 9;
-constexpr int MX_PARAM_BEAT_TICKS = 33;
 constexpr int MSG_CONDUCTOR_FULL = 27;
 constexpr int MSG_BAR_DEFINED = 40;
 constexpr uint16_t BEATS_MAX = 32;
