@@ -3,6 +3,7 @@
 
 #include <array>
 #include <cstdint>
+#include <string_view>
 
 namespace morvane::song {
 
@@ -27,5 +28,43 @@ struct Bookmarks {
   std::array<Bookmark, BOOKMARK_LIMIT> records{};  // zero-filled beyond count
   int count = 0;
 };
+
+}  // namespace morvane::song
+
+namespace morvane::song {
+
+struct Song;
+struct Event;
+
+// Region operations. Every change posts CM_REGIONS with the new count to the views.
+int16_t region_count(const Song& song);
+void clear_regions(Song& song);
+void add_region(Song& song, uint32_t from, uint32_t to);
+void set_last_region(Song& song, uint32_t from, uint32_t to);
+void delete_region(Song& song, int index);
+// True when no region exists or some region holds the time, both ends included.
+bool in_regions(const Song& song, uint32_t time);
+uint32_t region_start_of(const Song& song, const Event& e);
+uint32_t region_end_of(const Song& song, const Event& e);
+uint32_t regions_start(const Song& song);
+uint32_t first_region_end(const Song& song);
+uint32_t regions_end(const Song& song);
+void mark_bars(Song& song);
+int bar_marked(const Song& song, int bar);
+
+// The Mark commands: to the start, to the end, everything.
+void mark_to_start(Song& song, uint32_t song_pos);
+void mark_to_end(Song& song, uint32_t song_pos);
+void mark_all(Song& song);
+
+// Bookmarks keep the order they were added in.
+[[nodiscard]] int add_bookmark(Song& song, std::string_view name, uint32_t time);
+Bookmark get_bookmark(const Song& song, int index);
+// Index of the first bookmark inside the bar, or -1.
+int find_bookmark_in_bar(const Song& song, uint32_t bar, Bookmark* record = nullptr);
+void delete_bookmark(Song& song, int index);
+// The Edit button of the bookmark list: the edited bookmark goes to the end.
+[[nodiscard]] int edit_bookmark(Song& song, int index, std::string_view name, uint32_t time);
+std::string_view bookmark_name(const Bookmark& b);
 
 }  // namespace morvane::song

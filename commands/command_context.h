@@ -1,0 +1,86 @@
+// What every edit command works with: the song, the program-wide edit state (dialog settings,
+// event filter, humanize random source) and the undo file; and the walk they share over the
+// selected tracks, the marked regions and the event filter.
+#pragma once
+
+#include <string_view>
+
+#include "commands/edit_settings.h"
+#include "song/EDIT.h"
+#include "song/event_filter.h"
+#include "song/regions.h"
+#include "song/song.h"
+#include "song/undo.h"
+
+namespace morvane::commands {
+
+using song::Event;
+using song::Song;
+
+// The humanize random source: a 32-bit linear congruential state that starts at 1 when the
+// program starts and is never re-seeded, so every run draws the same sequence.
+struct HumanizeRandom {
+  uint32_t state = 1;
+  uint32_t draw() {
+    state = state * 22695477u + 1u;
+    return (state >> 16) & 0x7FFF;
+  }
+};
+
+// Program-wide state of the edit commands; it lives from program start to program end.
+struct EditState {
+  song::EventFilter filter;
+  HumanizeRandom random;
+  QuantizeSettings quantize;
+  SwingSettings swing;
+  HumanizeSettings humanize;
+  SlideSettings slide;
+  LengthSettings length;
+  RechannelSettings rechannel;
+  TransposeSettings transpose;
+  RemapSettings remap;
+  StripSettings strip;
+  PasteSettings paste;
+};
+
+struct CommandContext {
+  Song& song;
+  EditState& state;
+  song::UndoFile* undo = nullptr;  // none in tools that cannot undo
+};
+
+// The undo snapshot every destructive command takes before it changes anything; the edit goes
+// on whether or not it could be written.
+void take_snapshot(CommandContext& ctx, std::string_view label);
+// The data-changed notice to every open view; time_scale says the meter changed.
+void post_refresh(Song& song, bool time_scale = false);
+
+inline bool selected(const Song& song, int track) {
+  return song.trkinfo[track].selected != 0;
+}
+
+// An event the commands act on: inside a marked region and through the event filter.
+inline bool qualifies(const Song& song, const song::EventFilter& filter, const Event* e) {
+  return song::in_regions(song, e->time) && song::filter_passes(song, filter, e);
+}
+
+// Marks an event as processed so the walk and find_note_off pass over it.
+inline void mark_processed(Event* e) {
+  e->status &= 0x7F;
+}
+
+// Calls step(e) for every qualifying event of the track in array order, DATA_END excluded.
+template <class Step>
+void walk_qualifying(Song& song, const song::EventFilter& filter, int track, Step&& step) {
+  const bool all_times = song.regions.region_count == 0;
+  const bool all_kinds = filter.passes_everything();
+  for (Event* e = song.patinfo[track].begaddr(); !e->is_end(); ++e) {
+    if (all_times && all_kinds) {
+      if (!e->is_marked()) step(e);
+    } else if (qualifies(song, filter, e)) {
+      step(e);
+    }
+  }
+}
+
+}  // namespace morvane::commands

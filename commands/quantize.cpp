@@ -1,0 +1,136 @@
+// Quantize, swing and humanize.
+#include "commands/quantize.h"
+
+#include "commands/note_walk.h"
+
+namespace morvane::commands {
+
+namespace {
+
+// The note-off of a note, found among those not yet moved, and marked as moved.
+Event* take_note_off(Event* on) {
+  Event* off = song::find_note_off(on);
+  if (off) mark_processed(off);
+  return off;
+}
+
+void begin_command(CommandContext& ctx, std::string_view label) {
+  take_snapshot(ctx, label);
+  song::mark_modified(ctx.song);
+}
+
+}  // namespace
+
+Event* nested_note_off(Event* on) {
+  uint32_t level = 0;
+  for (Event* f = on + 1; !f->is_end(); ++f) {
+    if (f->status == on->status && f->data1 == on->data1 && f->data2 > 0) {
+      ++level;
+    } else if (!f->is_marked() && f->is_note_off() && f->data1 == on->data1 &&
+               f->channel() == on->channel()) {
+      if (level == 0) return f;
+      --level;
+    }
+  }
+  return nullptr;
+}
+
+uint32_t quantize_point(uint32_t t, uint32_t g, uint32_t s) {
+  const uint32_t q = t / g, rem = t % g, half = g / 2, keep = 100 - s;
+  if (rem <= half) return q * g + (rem * keep) / 100;
+  return (q + 1) * g - ((g - rem) * keep) / 100;
+}
+
+void quantize_note(Event* on, Event* off, uint32_t g, int method, uint32_t s) {
+  if (g == 0) return;
+  const uint32_t t = on->time;
+  on->time = quantize_point(t, g, s);
+  if (!off) return;
+  if (method == METHOD_NOTE_COHERENT) {
+    off->time += on->time - t;
+  } else if (method == METHOD_DURATION) {
+    uint32_t end = quantize_point(off->time, g, s);
+    if (end <= on->time) end += g;
+    off->time = end - 1;
+  }
+}
+
+void quantize_notes(Song& song, const song::EventFilter& filter, uint32_t grid, int method,
+                    uint32_t strength) {
+  if (grid == 0) return;
+  walk_selected_notes(song, filter, true, [&](Event* on) {
+    quantize_note(on, take_note_off(on), grid, method, strength);
+  });
+}
+
+void swing_notes(Song& song, const song::EventFilter& filter, double x, uint32_t b) {
+  const uint32_t quarter = b / 4;
+  if (quarter == 0) return;
+  const uint32_t d = b / 16;
+  walk_selected_notes(song, filter, true, [&](Event* on) {
+    Event* off = nested_note_off(on);
+    const uint32_t duration = off ? off->time - on->time : 0;
+    const uint32_t m = on->time % b;
+    uint32_t moved = m;
+    if (d < m && m < b - d) {
+      const uint32_t j = m / quarter;
+      moved = static_cast<uint32_t>(j * (b / (4.0 - x)));
+    }
+    on->time = (on->time / b) * b + moved;
+    if (off) {
+      off->time = on->time + duration;
+      mark_processed(off);
+    }
+  });
+}
+
+void humanize_notes(Song& song, const song::EventFilter& filter, HumanizeRandom& random, uint16_t v,
+                    uint16_t p, uint16_t d) {
+  walk_selected_notes(song, filter, true, [&](Event* on) {
+    if (v > 0) {
+      const int32_t dv = static_cast<int32_t>((v * random.draw()) / 32768) - v / 2;
+      const int32_t velocity = on->data2 + dv;
+      on->data2 = static_cast<uint8_t>(velocity <= 1 ? 1 : velocity > 127 ? 127 : velocity);
+    }
+    Event* off = take_note_off(on);
+    if (p > 0) {
+      const uint32_t dp = (p * random.draw()) / 32768;
+      on->time += dp;
+      if (off) off->time += dp;
+    }
+    if (d > 0) {
+      const uint32_t dd = (d * random.draw()) / 32768;
+      if (off) off->time += dd;
+    }
+  });
+}
+
+int Quantize(CommandContext& ctx) {
+  const QuantizeSettings& q = ctx.state.quantize;
+  if (!q.check(*ctx.song.host, ctx.song.resolution())) return 0;
+  begin_command(ctx, "Quantize");
+  quantize_notes(ctx.song, ctx.state.filter, q.grid_ticks(ctx.song.resolution()), q.method,
+                 q.strength);
+  post_refresh(ctx.song);
+  return 1;
+}
+
+int Swing(CommandContext& ctx) {
+  const SwingSettings& s = ctx.state.swing;
+  if (!s.check(*ctx.song.host, ctx.song.resolution())) return 0;
+  begin_command(ctx, "Swing");
+  swing_notes(ctx.song, ctx.state.filter, s.percent / 100.0, s.beat_ticks(ctx.song.resolution()));
+  post_refresh(ctx.song);
+  return 1;
+}
+
+int Humanize(CommandContext& ctx) {
+  const HumanizeSettings& h = ctx.state.humanize;
+  if (!h.check(*ctx.song.host)) return 0;
+  begin_command(ctx, "Humanize");
+  humanize_notes(ctx.song, ctx.state.filter, ctx.state.random, h.velocity, h.position, h.duration);
+  post_refresh(ctx.song);
+  return 1;
+}
+
+}  // namespace morvane::commands

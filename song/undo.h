@@ -1,0 +1,50 @@
+// One level of undo: before an edit changes the song, a snapshot of all track settings, the
+// events of the selected tracks and the conductor goes into the undo file "morvane.und";
+// Edit > Undo reads it back once.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "song/song.h"
+
+namespace morvane::song {
+
+inline constexpr std::string_view UNDO_FILE_NAME = "morvane.und";
+
+// The temporary directory read at program start: TMP if set, else TEMP, else the system's.
+std::string temp_dir_from_environment();
+
+class UndoFile {
+ public:
+  // The file lives in a private directory of the user's (mode 0700) inside temp_dir, so no
+  // other user can plant or read it.
+  explicit UndoFile(std::string temp_dir = temp_dir_from_environment());
+  ~UndoFile();  // the undo file goes when the program ends
+  UndoFile(const UndoFile&) = delete;
+  UndoFile& operator=(const UndoFile&) = delete;
+
+  // 1 written; 0 when it could not be (the edit goes on either way).
+  [[nodiscard]] int undo_snapshot(Song& song, std::string_view name);
+  // 1 restored; 0 when the file could not be read or was short or damaged, with nothing of
+  // the song changed.
+  [[nodiscard]] int undo_restore(Song& song);
+  // Loading a song or a MIDI file.
+  void invalidate() { undo_valid_ = false; }
+
+  bool undo_valid() const { return undo_valid_; }
+  const std::string& undo_name() const { return undo_name_; }
+  // The Edit menu's item: "Undo %s\tAlt+Bksp", with no name when nothing can be undone.
+  std::string menu_text() const;
+  const std::string& path() const { return path_; }
+
+ private:
+  int fail_open(Song& song, int error);
+
+  std::string dir_;
+  std::string path_;
+  bool undo_valid_ = false;
+  std::string undo_name_;
+};
+
+}  // namespace morvane::song
