@@ -30,6 +30,14 @@ inline std::ostream& operator<<(std::ostream& out, const Bbt& b) {
   return out << b.bar << ':' << b.beat << ':' << b.tick;
 }
 
+inline bool operator==(const MeterEntry& a, const MeterEntry& b) {
+  return a.bar == b.bar && a.beats == b.beats && a.beat_unit == b.beat_unit;
+}
+
+inline std::ostream& operator<<(std::ostream& out, const MeterEntry& m) {
+  return out << "bar " << m.bar << ' ' << m.beats << '/' << m.beat_unit;
+}
+
 inline std::ostream& operator<<(std::ostream& out, const Smpte& t) {
   return out << format_smpte(t);
 }
