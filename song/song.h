@@ -86,6 +86,9 @@ struct Song {
   int solo_track = 0;  // 1-based, 0 = none
   bool song_modified = false;
   std::string instrument_db_name = "instrmnt.db";
+  // The synchronisation bytes last given to the driver as parameters 22-25; song files keep
+  // them.
+  std::array<uint8_t, 4> sync_settings{};
 
   // Collaborators: never owned. driver is set only while the driver is ready.
   Host* host = nullptr;

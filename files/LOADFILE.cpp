@@ -1,0 +1,273 @@
+// Reading and writing the song file. Track records go between the file and exactly sized
+// arrays without a copy in between; every count is checked against the bytes the file still
+// holds before anything is allocated.
+#include "files/LOADFILE.h"
+
+#include <cstring>
+#include <new>
+#include <vector>
+
+#include "files/OLDFILE.h"
+#include "files/file_io.h"
+#include "files/instrument_db.h"
+#include "song/CONDUCT.h"
+#include "song/EDIT.h"
+#include "song/messages.h"
+
+namespace morvane::files {
+
+using namespace song;
+
+namespace {
+
+constexpr int MSG_NOT_VALID = 7;
+constexpr int MSG_WRITE_FAILED = 85;
+constexpr int DRIVER_RUNNING_PARAM = 7;
+constexpr int SYNC_PARAM_FIRST = 22;
+constexpr char MAGIC[2] = {'M', 'V'};
+
+#pragma pack(push, 1)
+struct PatInfoEntry {
+  uint32_t begaddr;
+  uint32_t num_events;
+};
+#pragma pack(pop)
+static_assert(sizeof(PatInfoEntry) == 8);
+static_assert(sizeof(TrkInfo) * NUM_TRACKS == 12288);
+
+enum class Outcome { Loaded, NotValid, OutOfMemory };
+
+void release_all_tracks(Song& song) {
+  song.sysex.clear();
+  for (int t = 0; t < NUM_TRACKS; ++t) {
+    auto block = std::make_unique<Event[]>(1);
+    block[0] = end_event();
+    replace_track_array(song, t, std::move(block), 1);
+  }
+}
+
+// Cuts a track at its first DATA_END or marked record, or ends it with a DATA_END after its
+// last record when it has neither, so that num_events always agrees with the array. The
+// block holds one record more than the file gave for that.
+uint32_t repair_track(Song& song, Event* e, uint32_t n) {
+  uint32_t cut = n;
+  for (uint32_t i = 0; i < n; ++i) {
+    if (e[i].is_end() || e[i].is_marked()) {
+      cut = i;
+      break;
+    }
+  }
+  if (cut == n) {
+    e[n] = end_event(n ? e[n - 1].time : 0);
+    return n + 1;
+  }
+  for (uint32_t i = cut + 1; i < n; ++i)
+    if (e[i].is_sysex()) song.sysex.release(e[i].sysex_ref());
+  e[cut].status = DATA_END;
+  e[cut].data1 = e[cut].data2 = e[cut].spare = 0;
+  return cut + 1;
+}
+
+Outcome read_track(Song& song, FileReader& in, int track, uint32_t count) {
+  if (uint64_t{count} * sizeof(Event) > in.remaining()) return Outcome::NotValid;
+  auto block = std::unique_ptr<Event[]>(new (std::nothrow) Event[size_t{count} + 1]);
+  if (!block) return Outcome::OutOfMemory;
+  Event* e = block.get();
+  if (!in.read(e, size_t{count} * sizeof(Event))) return Outcome::NotValid;
+  std::vector<uint8_t> data;
+  for (uint32_t i = 0; i < count; ++i) {
+    if (!e[i].is_sysex()) continue;
+    e[i].set_sysex_ref(0);
+    uint32_t length;
+    if (!in.get(length) || length > in.remaining()) return Outcome::NotValid;
+    data.resize(length);
+    if (!in.read(data.data(), length)) return Outcome::NotValid;
+    if (length == 0) continue;
+    const uint16_t ref = song.sysex.build_from(data);
+    if (ref == 0) return Outcome::OutOfMemory;
+    e[i].set_sysex_ref(ref);
+  }
+  const uint32_t kept = repair_track(song, e, count);
+  replace_track_array(song, track, std::move(block), kept);
+  return Outcome::Loaded;
+}
+
+bool valid_conductor(const Song& song) {
+  const ConductorRecord* c = song.conductor();
+  return song.conductor_count >= 1 && c[song.conductor_count - 1].status == CONDUCTOR_END;
+}
+
+bool valid_metermap(const std::vector<MeterEntry>& map) {
+  if (map.empty() || map[0].bar != 1) return false;
+  for (size_t i = 0; i < map.size(); ++i) {
+    if (map[i].beats == 0 || map[i].beat_unit == 0) return false;
+    if (i > 0 && map[i].bar <= map[i - 1].bar) return false;
+  }
+  return true;
+}
+
+// Steps 6-13 of a load: everything after the settings record.
+Outcome read_song_body(Song& song, FileReader& in, uint16_t version) {
+  release_all_tracks(song);
+  if (!in.read(song.trkinfo.data(), sizeof(TrkInfo) * NUM_TRACKS)) return Outcome::NotValid;
+  PatInfoEntry entries[NUM_TRACKS];
+  if (!in.read(entries, sizeof entries)) return Outcome::NotValid;
+  for (int t = 0; t < NUM_TRACKS; ++t) {
+    const Outcome o = read_track(song, in, t, entries[t].num_events);
+    if (o != Outcome::Loaded) return o;
+  }
+
+  uint16_t count;
+  if (!in.get(count) || count > CONDUCTOR_LIMIT) return Outcome::NotValid;
+  {
+    ConductorEdit edit(song);
+    if (!in.read(song.conductor(), size_t{count} * sizeof(ConductorRecord))) {
+      song.conductor_count = 0;
+      return Outcome::NotValid;
+    }
+    song.conductor_count = count;
+  }
+  if (!valid_conductor(song)) return Outcome::NotValid;
+
+  if (!in.get(count) || count > METERMAP_LIMIT) return Outcome::NotValid;
+  std::vector<MeterEntry> meters(count);
+  if (!in.read(meters.data(), size_t{count} * sizeof(MeterEntry)) || !valid_metermap(meters))
+    return Outcome::NotValid;
+  song.metermap = std::move(meters);
+
+  song.bookmarks = Bookmarks{};
+  if (!in.get(count) || count > BOOKMARK_LIMIT) return Outcome::NotValid;
+  if (!in.read(song.bookmarks.records.data(), size_t{count} * sizeof(Bookmark)))
+    return Outcome::NotValid;
+  for (int i = 0; i < count; ++i) song.bookmarks.records[i].name[sizeof(Bookmark::name) - 1] = 0;
+  song.bookmarks.count = count;
+
+  char db_name[INSTRUMENT_DB_NAME_BYTES];
+  if (!in.read(db_name, sizeof db_name)) return Outcome::NotValid;
+  db_name[sizeof db_name - 1] = 0;
+
+  if (version >= SONG_FILE_VERSION) {
+    if (!in.read(song.sync_settings.data(), song.sync_settings.size())) return Outcome::NotValid;
+    if (song.driver_ready())
+      for (int i = 0; i < 4; ++i)
+        song.driver->set_param(SYNC_PARAM_FIRST + i, song.sync_settings[i]);
+  }
+  reload_instrument_db(song, std::string_view(db_name, strnlen(db_name, sizeof db_name)));
+  return Outcome::Loaded;
+}
+
+}  // namespace
+
+bool engine_running(const Song& song) {
+  return song.driver_ready() && song.driver->get_param(DRIVER_RUNNING_PARAM) != 0;
+}
+
+void start_new_song(Song& song) {
+  new_song(song);
+  song.instrument_db_name = instrument_db().default_name;
+}
+
+int read_song_file(Song& song, const std::string& path) {
+  if (engine_running(song)) return 1;
+  Host& host = *song.host;
+  FileReader in;
+  if (const int error = in.open(path)) {
+    ReportFileError(host, open_error(error, path));
+    return 0;
+  }
+  WaitCursor wait(host);
+  clear_regions(song);
+  char magic[2];
+  if (!in.read(magic, 2) || std::memcmp(magic, MAGIC, 2) != 0)
+    return read_old_song_file(song, path);
+
+  int16_t version = 0;
+  SeqInfo settings{};
+  if (!in.get(version) || !in.get(settings)) {
+    start_new_song(song);
+    ShowMessage(host, MSG_NOT_VALID);
+    return 0;
+  }
+  switch (read_song_body(song, in, static_cast<uint16_t>(version))) {
+    case Outcome::NotValid:
+      start_new_song(song);
+      ShowMessage(host, MSG_NOT_VALID);
+      return 0;
+    case Outcome::OutOfMemory:
+      ShowOutOfMemory(host);
+      start_new_song(song);
+      return 1;
+    case Outcome::Loaded:
+      break;
+  }
+  song.cur_track = 0;
+  song.trkinfo[0].selected = 1;  // the current track is always selected
+  song.solo_track = 0;
+  if (song.engine) song.engine->reset_track_positions();
+  ApplySettings(song.seqinfo, settings);
+  return 1;
+}
+
+namespace {
+
+// A track's records as the file holds them: sysex references written as 0, since reading
+// builds new chains; then the data of every sysex event in order.
+void write_track(const Song& song, SafeFileWriter& out, const PatInfo& p) {
+  const Event* e = p.begaddr();
+  uint32_t run = 0;
+  for (uint32_t i = 0; i < p.num_events; ++i) {
+    if (!e[i].is_sysex()) continue;
+    out.write(e + run, size_t{i - run} * sizeof(Event));
+    Event plain = e[i];
+    plain.set_sysex_ref(0);
+    out.write(&plain, sizeof plain);
+    run = i + 1;
+  }
+  out.write(e + run, size_t{p.num_events - run} * sizeof(Event));
+  for (uint32_t i = 0; i < p.num_events; ++i) {
+    if (!e[i].is_sysex()) continue;
+    const uint16_t ref = e[i].sysex_ref();
+    out.u32(song.sysex.length(ref));
+    for (uint16_t b = ref; song.sysex.valid(b); b = song.sysex.block(b).next)
+      out.write(song.sysex.block(b).data, song.sysex.block(b).count);
+  }
+}
+
+}  // namespace
+
+int write_song_file(Song& song, const std::string& path) {
+  Host& host = *song.host;
+  WaitCursor wait(host);
+  SafeFileWriter out(path);
+  if (!out.is_open()) {
+    ReportFileError(host, open_error(out.error(), path));
+    return 0;
+  }
+  out.write(MAGIC, 2);
+  out.u16(SONG_FILE_VERSION);
+  out.write(&song.seqinfo, sizeof song.seqinfo);
+  out.write(song.trkinfo.data(), sizeof(TrkInfo) * NUM_TRACKS);
+  for (const PatInfo& p : song.patinfo) {
+    const PatInfoEntry entry{0, p.num_events};  // begaddr means nothing outside memory
+    out.write(&entry, sizeof entry);
+  }
+  for (const PatInfo& p : song.patinfo) write_track(song, out, p);
+  out.u16(static_cast<uint16_t>(song.conductor_count));
+  out.write(song.conductor(), size_t{song.conductor_count} * sizeof(ConductorRecord));
+  out.u16(static_cast<uint16_t>(song.metermap.size()));
+  out.write(song.metermap.data(), song.metermap.size() * sizeof(MeterEntry));
+  out.u16(static_cast<uint16_t>(song.bookmarks.count));
+  out.write(song.bookmarks.records.data(), size_t(song.bookmarks.count) * sizeof(Bookmark));
+  char db_name[INSTRUMENT_DB_NAME_BYTES] = {};
+  std::memcpy(db_name, song.instrument_db_name.data(),
+              std::min(song.instrument_db_name.size(), sizeof db_name - 1));
+  out.write(db_name, sizeof db_name);
+  out.write(song.sync_settings.data(), song.sync_settings.size());
+  if (!out.commit()) {
+    ShowMessage(host, MSG_WRITE_FAILED);
+    return 0;
+  }
+  return 1;
+}
+
+}  // namespace morvane::files

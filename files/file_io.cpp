@@ -1,0 +1,268 @@
+// Whole-file reads, extension checks and the temporary-file writer.
+#include "files/file_io.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cctype>
+#include <cerrno>
+#include <cstdio>
+
+namespace morvane::files {
+
+namespace {
+
+constexpr size_t WRITE_BUFFER_BYTES = 1 << 16;
+
+bool write_all(int fd, const uint8_t* p, size_t n, int& error) {
+  while (n > 0) {
+    const ssize_t w = ::write(fd, p, n);
+    if (w < 0) {
+      if (errno == EINTR) continue;
+      error = errno;
+      return false;
+    }
+    if (w == 0) {
+      error = ENOSPC;
+      return false;
+    }
+    p += w;
+    n -= static_cast<size_t>(w);
+  }
+  return true;
+}
+
+std::string directory_of(const std::string& path) {
+  const size_t slash = path.rfind('/');
+  if (slash == std::string::npos) return ".";
+  if (slash == 0) return "/";
+  return path.substr(0, slash);
+}
+
+std::string base_name_of(const std::string& path) {
+  const size_t slash = path.rfind('/');
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+}  // namespace
+
+FileBytes read_whole_file(const std::string& path) {
+  FileBytes out;
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) {
+    out.error = errno;
+    return out;
+  }
+  struct stat st {};
+  if (::fstat(fd, &st) != 0) {
+    out.error = errno;
+    ::close(fd);
+    return out;
+  }
+  if (S_ISDIR(st.st_mode)) {
+    out.error = EISDIR;
+    ::close(fd);
+    return out;
+  }
+  // The size is a hint only: a file that grows or shrinks while it is read still gives
+  // exactly the bytes that were there.
+  size_t capacity = st.st_size > 0 ? static_cast<size_t>(st.st_size) : 4096;
+  out.bytes.resize(capacity);
+  size_t used = 0;
+  for (;;) {
+    if (used == out.bytes.size()) out.bytes.resize(out.bytes.size() * 2);
+    const ssize_t r = ::read(fd, out.bytes.data() + used, out.bytes.size() - used);
+    if (r < 0) {
+      if (errno == EINTR) continue;
+      out.error = errno;
+      break;
+    }
+    if (r == 0) break;
+    used += static_cast<size_t>(r);
+  }
+  ::close(fd);
+  out.bytes.resize(used);
+  if (out.error) out.bytes.clear();
+  return out;
+}
+
+OpenFileRecord open_error(int errno_value, const std::string& path) {
+  return OpenFileRecord{file_error_code(errno_value), path};
+}
+
+bool has_extension(std::string_view name, std::string_view ext) {
+  if (name.size() < ext.size()) return false;
+  const std::string_view tail = name.substr(name.size() - ext.size());
+  for (size_t i = 0; i < ext.size(); ++i)
+    if (std::toupper(static_cast<unsigned char>(tail[i])) !=
+        std::toupper(static_cast<unsigned char>(ext[i])))
+      return false;
+  return true;
+}
+
+std::string with_extension(const std::string& path, std::string_view ext) {
+  const size_t slash = path.rfind('/');
+  const size_t dot = path.rfind('.');
+  const bool has_dot = dot != std::string::npos && (slash == std::string::npos || dot > slash);
+  return (has_dot ? path.substr(0, dot) : path) + std::string(ext);
+}
+
+SafeFileWriter::SafeFileWriter(std::string target) : target_(std::move(target)) {
+  static std::atomic<unsigned> serial{0};
+  mode_t mode = 0666;
+  struct stat st {};
+  const bool exists = ::stat(target_.c_str(), &st) == 0;
+  if (exists) mode = st.st_mode & 07777;
+  const std::string dir = directory_of(target_);
+  for (int attempt = 0; attempt < 100 && fd_ < 0; ++attempt) {
+    temp_ = dir + "/." + base_name_of(target_) + "." + std::to_string(::getpid()) + "." +
+            std::to_string(serial.fetch_add(1)) + ".tmp";
+    fd_ = ::open(temp_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, exists ? 0600 : mode);
+    if (fd_ < 0 && errno != EEXIST) break;
+  }
+  if (fd_ < 0) {
+    error_ = errno;
+    temp_.clear();
+    return;
+  }
+  // A new file takes the mode the umask allows; an existing one keeps its own mode.
+  if (exists && ::fchmod(fd_, mode) != 0) error_ = errno;
+  buffer_.resize(WRITE_BUFFER_BYTES);
+}
+
+SafeFileWriter::~SafeFileWriter() {
+  discard();
+}
+
+void SafeFileWriter::write(const void* data, size_t n) {
+  if (!ok()) return;
+  const uint8_t* p = static_cast<const uint8_t*>(data);
+  if (n >= buffer_.size()) {
+    if (flush()) write_all(fd_, p, n, error_);
+    return;
+  }
+  if (used_ + n > buffer_.size() && !flush()) return;
+  std::memcpy(buffer_.data() + used_, p, n);
+  used_ += n;
+}
+
+bool SafeFileWriter::flush() {
+  if (!ok()) return false;
+  if (used_ == 0) return true;
+  const bool written = write_all(fd_, buffer_.data(), used_, error_);
+  used_ = 0;
+  return written;
+}
+
+bool SafeFileWriter::commit() {
+  if (!flush()) {
+    discard();
+    return false;
+  }
+  if (::fsync(fd_) != 0) error_ = errno;
+  if (::close(fd_) != 0 && error_ == 0) error_ = errno;
+  fd_ = -1;
+  if (error_ == 0 && ::rename(temp_.c_str(), target_.c_str()) != 0) error_ = errno;
+  if (error_ != 0) {
+    ::unlink(temp_.c_str());
+    temp_.clear();
+    return false;
+  }
+  temp_.clear();
+  // The rename is durable once the directory is synced.
+  const int dir = ::open(directory_of(target_).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dir >= 0) {
+    ::fsync(dir);
+    ::close(dir);
+  }
+  return true;
+}
+
+void SafeFileWriter::discard() {
+  if (fd_ >= 0) {
+    ::close(fd_);
+    fd_ = -1;
+  }
+  if (!temp_.empty()) {
+    ::unlink(temp_.c_str());
+    temp_.clear();
+  }
+}
+
+}  // namespace morvane::files
+
+namespace morvane::files {
+
+namespace {
+constexpr size_t READ_BUFFER_BYTES = 1 << 16;
+}
+
+FileReader::~FileReader() {
+  if (fd_ >= 0) ::close(fd_);
+}
+
+int FileReader::open(const std::string& path) {
+  fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd_ < 0) return errno;
+  struct stat st {};
+  if (::fstat(fd_, &st) != 0) return errno;
+  if (S_ISDIR(st.st_mode)) return EISDIR;
+  remaining_ = st.st_size > 0 ? static_cast<uint64_t>(st.st_size) : 0;
+  buffer_.resize(READ_BUFFER_BYTES);
+  return 0;
+}
+
+bool FileReader::read(void* out, size_t n) {
+  if (n > remaining_ || fd_ < 0) {
+    remaining_ = 0;
+    return false;
+  }
+  uint8_t* o = static_cast<uint8_t*>(out);
+  const size_t buffered = std::min(n, fill_ - pos_);
+  std::memcpy(o, buffer_.data() + pos_, buffered);
+  pos_ += buffered;
+  o += buffered;
+  size_t left = n - buffered;
+  while (left > 0) {
+    if (left >= buffer_.size()) {
+      const ssize_t r = ::read(fd_, o, left);
+      if (r < 0 && errno == EINTR) continue;
+      if (r <= 0) {
+        remaining_ = 0;
+        return false;
+      }
+      o += r;
+      left -= static_cast<size_t>(r);
+      continue;
+    }
+    const ssize_t r = ::read(fd_, buffer_.data(), buffer_.size());
+    if (r < 0 && errno == EINTR) continue;
+    if (r <= 0) {
+      remaining_ = 0;
+      return false;
+    }
+    fill_ = static_cast<size_t>(r);
+    const size_t take = std::min(left, fill_);
+    std::memcpy(o, buffer_.data(), take);
+    pos_ = take;
+    o += take;
+    left -= take;
+  }
+  remaining_ -= n;
+  return true;
+}
+
+bool FileReader::skip(uint64_t n) {
+  uint8_t scratch[4096];
+  while (n > 0) {
+    const size_t step = static_cast<size_t>(std::min<uint64_t>(n, sizeof scratch));
+    if (!read(scratch, step)) return false;
+    n -= step;
+  }
+  return true;
+}
+
+}  // namespace morvane::files

@@ -1,0 +1,163 @@
+// Plain file access for every reader and writer of the files library: whole-file reads with
+// the system's error, a bounded cursor over bytes in memory, and the writer that saves
+// through a temporary file beside the target so that a failed save never destroys a file.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "song/host.h"
+#include "song/messages.h"
+
+namespace morvane::files {
+
+// The bytes of a file, or the errno of the failed open or read.
+struct FileBytes {
+  std::vector<uint8_t> bytes;
+  int error = 0;  // 0 when the whole file was read
+};
+FileBytes read_whole_file(const std::string& path);
+
+// The file-error record of a failed open, for ReportFileError.
+OpenFileRecord open_error(int errno_value, const std::string& path);
+
+// True when name ends in ext, compared in upper case (".MID", ".TXT").
+bool has_extension(std::string_view name, std::string_view ext);
+// The path with its extension (after the last '.' of the file name) replaced by ext.
+std::string with_extension(const std::string& path, std::string_view ext);
+
+// A little-endian cursor over bytes in memory. Every read checks the bounds: a read past
+// the end sets the failed flag and gives zeros, so a reader can check once after a group.
+class ByteCursor {
+ public:
+  ByteCursor(const uint8_t* data, size_t size) : p_(data), end_(data + size) {}
+  explicit ByteCursor(const std::vector<uint8_t>& v) : ByteCursor(v.data(), v.size()) {}
+
+  size_t remaining() const { return static_cast<size_t>(end_ - p_); }
+  bool failed() const { return failed_; }
+  const uint8_t* here() const { return p_; }
+
+  bool take(void* out, size_t n) {
+    if (n > remaining()) {
+      failed_ = true;
+      std::memset(out, 0, n);
+      p_ = end_;
+      return false;
+    }
+    std::memcpy(out, p_, n);
+    p_ += n;
+    return true;
+  }
+  bool skip(size_t n) {
+    if (n > remaining()) {
+      failed_ = true;
+      p_ = end_;
+      return false;
+    }
+    p_ += n;
+    return true;
+  }
+  uint8_t u8() {
+    uint8_t v;
+    take(&v, 1);
+    return v;
+  }
+  uint16_t u16() {
+    uint16_t v;
+    take(&v, 2);
+    return v;
+  }
+  int16_t i16() { return static_cast<int16_t>(u16()); }
+  uint32_t u32() {
+    uint32_t v;
+    take(&v, 4);
+    return v;
+  }
+
+ private:
+  const uint8_t* p_;
+  const uint8_t* end_;
+  bool failed_ = false;
+};
+
+// Sequential reads from an open file with the file's size known, so that a count read from
+// the file can be checked against the bytes that are left before anything is allocated.
+// Small reads are buffered; large ones go straight into the caller's memory.
+class FileReader {
+ public:
+  FileReader() = default;
+  ~FileReader();
+  FileReader(const FileReader&) = delete;
+  FileReader& operator=(const FileReader&) = delete;
+
+  // 0 when open, else the errno.
+  int open(const std::string& path);
+  uint64_t remaining() const { return remaining_; }
+  // False (and nothing more is read) when fewer than n bytes are left or a read fails.
+  bool read(void* out, size_t n);
+  bool skip(uint64_t n);
+  template <class T>
+  bool get(T& value) {
+    return read(&value, sizeof value);
+  }
+
+ private:
+  int fd_ = -1;
+  uint64_t remaining_ = 0;
+  std::vector<uint8_t> buffer_;
+  size_t pos_ = 0;
+  size_t fill_ = 0;
+};
+
+// Writes a file through a temporary file in the same directory (unique name, created with
+// O_EXCL, the target's mode), flushed to disk and renamed over the target by commit(). Until
+// commit succeeds the target is untouched; a writer destroyed without a commit removes its
+// temporary file. Writes are buffered; a failure sticks and makes commit fail.
+class SafeFileWriter {
+ public:
+  explicit SafeFileWriter(std::string target);
+  ~SafeFileWriter();
+  SafeFileWriter(const SafeFileWriter&) = delete;
+  SafeFileWriter& operator=(const SafeFileWriter&) = delete;
+
+  // False when the temporary file could not be created; error() says why.
+  bool is_open() const { return fd_ >= 0; }
+  bool ok() const { return fd_ >= 0 && error_ == 0; }
+  int error() const { return error_; }
+
+  void write(const void* data, size_t n);
+  void u8(uint8_t v) { write(&v, 1); }
+  void u16(uint16_t v) { write(&v, 2); }
+  void u32(uint32_t v) { write(&v, 4); }
+  void be16(uint16_t v) {
+    const uint8_t b[2] = {static_cast<uint8_t>(v >> 8), static_cast<uint8_t>(v)};
+    write(b, 2);
+  }
+  void be32(uint32_t v) {
+    const uint8_t b[4] = {static_cast<uint8_t>(v >> 24), static_cast<uint8_t>(v >> 16),
+                          static_cast<uint8_t>(v >> 8), static_cast<uint8_t>(v)};
+    write(b, 4);
+  }
+
+  // Flushes, syncs, closes and renames over the target. True when the target now holds
+  // exactly what was written.
+  bool commit();
+  const std::string& target() const { return target_; }
+
+ private:
+  bool flush();
+  void discard();
+
+  std::string target_;
+  std::string temp_;
+  int fd_ = -1;
+  int error_ = 0;
+  std::vector<uint8_t> buffer_;
+  size_t used_ = 0;
+};
+
+}  // namespace morvane::files

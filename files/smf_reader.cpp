@@ -1,0 +1,456 @@
+// Standard MIDI File import: header search, two passes over each track chunk (count, then
+// fill an exactly sized array), tempo and meter events into the conductor and meter map,
+// names and channel prefixes into the track settings.
+#include "files/smf_reader.h"
+
+#include <algorithm>
+#include <cstring>
+#include <new>
+
+#include "files/file_io.h"
+#include "song/CONDUCT.h"
+#include "song/EDIT.h"
+#include "song/messages.h"
+
+namespace morvane::files {
+
+using namespace song;
+
+namespace {
+
+constexpr int MSG_NOT_MIDI = 3;
+constexpr int MSG_CONDUCTOR_FULL = 27;
+constexpr int MSG_UNSUPPORTED_FORMAT = 34;
+constexpr int MSG_SMPTE = 35;
+constexpr int MSG_EXTRA_TRACKS = 36;
+constexpr int MSG_CANT_OPEN = 42;
+
+constexpr int CHUNK_LIMIT = 66;  // chunk indices 0-65 are looked at
+constexpr uint16_t TEMPO_LOWEST = 1;
+constexpr uint16_t TEMPO_HIGHEST = 300;
+constexpr uint16_t METER_BEATS_LIMIT = 32;  // keeps a bar within the 16-bit tick arithmetic
+constexpr uint8_t BEAT_POWER_LIMIT = 5;     // beat lengths 1 to 32
+
+uint32_t be32(const uint8_t* p) {
+  return (uint32_t{p[0]} << 24) | (uint32_t{p[1]} << 16) | (uint32_t{p[2]} << 8) | p[3];
+}
+uint16_t be16(const uint8_t* p) {
+  return static_cast<uint16_t>((p[0] << 8) | p[1]);
+}
+
+// The first "MThd" in the stream. A mismatch compares the same byte again with the pattern's
+// first character, so a stray 'M' before the header does not hide it.
+const uint8_t* find_header(const uint8_t* p, const uint8_t* end) {
+  static constexpr uint8_t pattern[4] = {'M', 'T', 'h', 'd'};
+  int matched = 0;
+  for (; p != end; ++p) {
+    if (*p == pattern[matched]) {
+      if (++matched == 4) return p - 3;
+    } else {
+      matched = *p == pattern[0] ? 1 : 0;
+    }
+  }
+  return nullptr;
+}
+
+// File ticks to song ticks: trunc(f * resolution / division + 0.5), in integers when the
+// division divides the resolution.
+class TimeScale {
+ public:
+  TimeScale(uint16_t resolution, uint16_t division)
+      : integral_(resolution % division == 0),
+        multiplier_(resolution / division),
+        factor_(static_cast<double>(resolution) / division) {}
+  uint32_t operator()(uint64_t file_time) const {
+    if (integral_) {
+      const uint64_t t = file_time * multiplier_;
+      return t > UINT32_MAX ? UINT32_MAX : static_cast<uint32_t>(t);
+    }
+    const double t = static_cast<double>(file_time) * factor_ + 0.5;
+    return t >= 4294967295.0 ? UINT32_MAX : static_cast<uint32_t>(t);
+  }
+
+ private:
+  bool integral_;
+  uint64_t multiplier_;
+  double factor_;
+};
+
+// A track chunk's bytes as far as the file holds them; a length that runs past the end of
+// the file is remembered, since such a chunk can never end exactly where it says.
+struct Chunk {
+  const uint8_t* begin;
+  const uint8_t* end;
+  bool truncated;
+};
+
+bool is_three_byte(uint8_t status) {
+  return status < 0xC0 || status >= 0xE0;
+}
+
+// Data bytes of stray system messages that a file should not hold; they are stepped over.
+int system_data_bytes(uint8_t status) {
+  switch (status) {
+    case 0xF1:
+    case 0xF3:
+      return 1;
+    case 0xF2:
+      return 2;
+    default:
+      return 0;
+  }
+}
+
+struct ImportState {
+  Song& song;
+  const MidiImportOptions& options;
+  TimeScale scale;
+  bool have_previous_tempo = false;
+  uint16_t previous_tempo = 0;
+  uint32_t previous_tempo_time = 0;
+  bool conductor_full = false;
+  bool sysex_full = false;
+};
+
+void conductor_add(ImportState& st, uint32_t time, uint8_t kind, uint16_t value) {
+  if (st.conductor_full) return;
+  if (!conductor_insert(st.song, time, kind, value)) {
+    st.conductor_full = true;
+    ShowMessage(*st.song.host, MSG_CONDUCTOR_FULL);
+  }
+}
+
+// The tempo in force just after time: the last tempo point or step at or before it.
+uint16_t tempo_in_force(const Song& song, uint32_t time) {
+  uint16_t tempo = song.seqinfo.tempo;
+  const ConductorRecord* c = song.conductor();
+  for (uint32_t i = 0; i < song.conductor_count; ++i) {
+    if (c[i].time > time) break;
+    if (c[i].status == TEMPO_POINT || c[i].status == TEMPO_STEP) tempo = c[i].value;
+  }
+  return tempo;
+}
+
+void on_tempo(ImportState& st, uint32_t time, uint32_t micros) {
+  if (micros == 0) return;
+  const uint32_t bpm = 60000000u / micros;
+  const uint16_t v = static_cast<uint16_t>(std::clamp<uint32_t>(bpm, TEMPO_LOWEST, TEMPO_HIGHEST));
+  if (st.options.keep_tempo) {
+    if (time == 0) {
+      set_initial_tempo(st.song, v);
+      set_tempo(st.song, v);
+    } else {
+      const uint16_t before =
+          st.have_previous_tempo ? st.previous_tempo : tempo_in_force(st.song, time - 1);
+      // The point one tick early holds the old tempo up to the change. It is left out when it
+      // would repeat the tempo or a point this file already put there, so that importing an
+      // exported file gives back the same conductor.
+      const bool point_before_exists = st.have_previous_tempo && st.previous_tempo_time + 1 >= time;
+      if (before != v && !point_before_exists) conductor_add(st, time - 1, TEMPO_POINT, before);
+      conductor_add(st, time, TEMPO_POINT, v);
+    }
+  }
+  st.have_previous_tempo = true;
+  st.previous_tempo = v;
+  st.previous_tempo_time = time;
+}
+
+void on_time_signature(ImportState& st, uint32_t time, uint8_t beats, uint8_t power) {
+  if (!st.options.keep_meter) return;
+  if (beats == 0 || beats > METER_BEATS_LIMIT || power > BEAT_POWER_LIMIT) return;
+  const uint16_t unit = static_cast<uint16_t>(1u << power);
+  const Bbt at = ticks_to_bbt(st.song, time);
+  if (at.bar <= 1) {
+    set_meter(st.song, beats, unit);
+    set_song_meter(st.song, beats, unit);
+    return;
+  }
+  // The meter map entry brings its meter records into the conductor at the bar's start.
+  if (at.bar <= UINT16_MAX)
+    (void)metermap_insert(st.song, static_cast<uint16_t>(at.bar), beats, unit);
+}
+
+// What one pass over a chunk does beyond walking it.
+struct PassTarget {
+  int track = -1;          // whose names and channel prefix the chunk sets; -1 for none
+  Event* out = nullptr;    // where the records go; null when they are not kept
+  bool conductor = false;  // tempo and time signatures go to the song
+};
+
+// Walks a chunk up to its End of Track. Without Apply it only counts the MIDI and sysex
+// events and checks the structure; with Apply it stores the records (the last one DATA_END)
+// and applies the meta events. Returns false for a malformed chunk.
+template <bool Apply>
+bool walk_chunk(ImportState* st, const Chunk& c, const PassTarget& target, uint32_t& events) {
+  const uint8_t* p = c.begin;
+  const uint8_t* const end = c.end;
+  uint64_t file_time = 0;
+  uint8_t running = 0;
+  uint32_t n = 0;
+  Event* out = target.out;
+
+  auto vlq = [&](uint32_t& value) -> bool {
+    if (p == end) return false;
+    uint8_t b = *p++;
+    if (b < 0x80) {
+      value = b;
+      return true;
+    }
+    uint64_t v = b & 0x7F;
+    do {
+      if (p == end) return false;
+      b = *p++;
+      v = std::min<uint64_t>((v << 7) | (b & 0x7F), UINT32_MAX);
+    } while (b & 0x80);
+    value = static_cast<uint32_t>(v);
+    return true;
+  };
+  auto data_byte = [&](uint8_t& value) -> bool {
+    if (p == end) return false;
+    value = *p++ & 0x7F;  // a data byte never carries bit 7 into the song
+    return true;
+  };
+  auto store = [&](uint8_t status, uint8_t d1, uint8_t d2) {
+    if constexpr (Apply) {
+      if (out) out[n] = Event{status, st->scale(file_time), d1, d2, 0};
+    }
+    ++n;
+  };
+
+  for (;;) {
+    uint32_t delta;
+    if (!vlq(delta)) return false;
+    file_time = std::min<uint64_t>(file_time + delta, UINT32_MAX);
+    if (p == end) return false;
+    const uint8_t b = *p++;
+    if (b < 0x80) {
+      if (running == 0) continue;  // a data byte before any status says nothing
+      uint8_t d2 = 0;
+      if (is_three_byte(running) && !data_byte(d2)) return false;
+      store(running, b, d2);
+    } else if (b < 0xF0) {
+      running = b;
+      uint8_t d1, d2 = 0;
+      if (!data_byte(d1)) return false;
+      if (is_three_byte(b) && !data_byte(d2)) return false;
+      store(b, d1, d2);
+    } else if (b == 0xFF) {
+      if (p == end) return false;
+      const uint8_t type = *p++;
+      uint32_t length;
+      if (!vlq(length) || length > static_cast<size_t>(end - p)) return false;
+      const uint8_t* body = p;
+      p += length;
+      if (type == 0x2F) {
+        if (p != end || c.truncated) return false;
+        if constexpr (Apply) {
+          if (out) out[n] = end_event(st->scale(file_time));
+        }
+        events = n;
+        return true;
+      }
+      if constexpr (Apply) {
+        Song& song = st->song;
+        if (type == 0x03 && target.track >= 0) {
+          set_text_field(song.trkinfo[target.track].name,
+                         std::string_view(reinterpret_cast<const char*>(body),
+                                          std::min<uint32_t>(length, TRACK_NAME_BYTES - 1)));
+        } else if (type == 0x04 && target.track >= 0) {
+          set_text_field(song.trkinfo[target.track].instrument,
+                         std::string_view(reinterpret_cast<const char*>(body),
+                                          std::min<uint32_t>(length, TRACK_NAME_BYTES - 1)));
+        } else if (type == 0x20 && target.track >= 0 && length >= 1 && body[0] < 16) {
+          song.trkinfo[target.track].chan = static_cast<int16_t>(body[0] + 1);
+        } else if (type == 0x51 && target.conductor && length >= 3) {
+          on_tempo(*st, st->scale(file_time),
+                   (uint32_t{body[0]} << 16) | (uint32_t{body[1]} << 8) | body[2]);
+        } else if (type == 0x58 && target.conductor && length >= 2) {
+          on_time_signature(*st, st->scale(file_time), body[0], body[1]);
+        }
+      }
+    } else if (b == 0xF0 || b == 0xF7) {
+      uint32_t length;
+      if (!vlq(length) || length > static_cast<size_t>(end - p)) return false;
+      const uint8_t* body = p;
+      p += length;
+      if constexpr (Apply) {
+        if (out) {
+          uint16_t ref = 0;
+          if (length > 0) {
+            ref = st->song.sysex.build_from(std::span<const uint8_t>(body, length));
+            if (ref == 0) {
+              // No block left for the data: the event is dropped and the user is told once.
+              if (!st->sysex_full) ShowOutOfMemory(*st->song.host);
+              st->sysex_full = true;
+              continue;
+            }
+          }
+          Event e = make_event(SYSEX, st->scale(file_time));
+          e.set_sysex_ref(ref);
+          out[n] = e;
+        }
+      }
+      ++n;
+    } else {
+      for (int k = system_data_bytes(b); k > 0 && p != end && *p < 0x80; --k) ++p;
+    }
+  }
+}
+
+void release_track_sysex(Song& song, int track) {
+  PatInfo& pi = song.patinfo[track];
+  for (uint32_t i = 0; i + 1 < pi.num_events; ++i)
+    if (pi.block[i].is_sysex()) song.sysex.release(pi.block[i].sysex_ref());
+}
+
+void empty_track(Song& song, int track) {
+  release_track_sysex(song, track);
+  auto block = std::unique_ptr<Event[]>(new (std::nothrow) Event[1]);
+  if (!block) return;  // the old array stays: better than no array at all
+  block[0] = end_event();
+  replace_track_array(song, track, std::move(block), 1);
+}
+
+// Second pass into an exactly sized array for track; false when it cannot be allocated.
+bool fill_track(ImportState& st, const Chunk& c, int track, uint32_t count, bool conductor) {
+  Song& song = st.song;
+  auto block = std::unique_ptr<Event[]>(new (std::nothrow) Event[size_t{count} + 1]);
+  if (!block) {
+    empty_track(song, track);
+    ShowOutOfMemory(*song.host);
+    return false;
+  }
+  uint32_t stored = 0;
+  walk_chunk<true>(&st, c, PassTarget{track, block.get(), conductor}, stored);
+  release_track_sysex(song, track);
+  replace_track_array(song, track, std::move(block), stored + 1);
+  if (song.engine) song.engine->reset_track_position(track);
+  return true;
+}
+
+int first_selected_track(const Song& song) {
+  for (int t = 0; t < NUM_TRACKS; ++t)
+    if (song.trkinfo[t].selected) return t;
+  return std::clamp(song.cur_track, 0, NUM_TRACKS - 1);
+}
+
+// A chunk of another kind, which a reader steps over: four printable characters and a length
+// that the file holds.
+bool is_alien_chunk(const uint8_t* type, uint32_t length, size_t available) {
+  for (int i = 0; i < 4; ++i)
+    if (type[i] < 0x20 || type[i] > 0x7E) return false;
+  return length <= available;
+}
+
+}  // namespace
+
+int import_midi_bytes(Song& song, std::span<const uint8_t> bytes,
+                      const MidiImportOptions& options) {
+  Host& host = *song.host;
+  WaitCursor wait(host);
+  if (!options.merge) new_song(song);
+
+  const uint8_t* const file_end = bytes.data() + bytes.size();
+  const uint8_t* h = find_header(bytes.data(), file_end);
+  if (!h || file_end - h < 14) {
+    ShowMessage(host, MSG_NOT_MIDI);
+    return 0;
+  }
+  const uint32_t header_length = be32(h + 4);
+  const uint16_t format = be16(h + 8);
+  const uint16_t ntrks = be16(h + 10);
+  const uint16_t division = be16(h + 12);
+  if (division & 0x8000) {
+    ShowMessage(host, MSG_SMPTE);
+    return 1;
+  }
+  if (format > 1) {
+    ShowMessage(host, MSG_UNSUPPORTED_FORMAT);
+    return 1;
+  }
+  if (header_length < 6 || header_length > static_cast<size_t>(file_end - (h + 8)) ||
+      division == 0) {
+    ShowMessage(host, MSG_NOT_MIDI);
+    return 0;
+  }
+
+  ImportState st{song, options, TimeScale(song.resolution() ? song.resolution() : 480, division)};
+  const uint8_t* p = h + 8 + header_length;
+  int next_track = first_selected_track(song);
+  std::vector<int> imported;
+  int result = 1;
+  bool extra_ignored = false;
+  Chunk first_chunk{};
+  uint32_t first_chunk_events = 0;
+
+  for (int index = 0; index < ntrks && index < CHUNK_LIMIT;) {
+    if (file_end - p < 8) {
+      ShowMessage(host, MSG_NOT_MIDI);  // the file ends before its last chunk
+      break;
+    }
+    const uint8_t* type = p;
+    const uint32_t length = be32(p + 4);
+    p += 8;
+    const size_t available = static_cast<size_t>(file_end - p);
+    if (std::memcmp(type, "MTrk", 4) != 0) {
+      if (!is_alien_chunk(type, length, available)) {
+        ShowMessage(host, MSG_NOT_MIDI);
+        break;
+      }
+      p += length;
+      continue;
+    }
+    const Chunk c{p, p + std::min<size_t>(length, available), length > available};
+    p = c.end;
+    uint32_t events = 0;
+    if (!walk_chunk<false>(nullptr, c, PassTarget{}, events)) {
+      ShowMessage(host, MSG_NOT_MIDI);
+      result = 0;
+      break;
+    }
+    const bool tempo_chunk = format == 1 && index == 0;
+    ++index;
+    if (tempo_chunk) {
+      uint32_t ignored;
+      walk_chunk<true>(&st, c, PassTarget{-1, nullptr, true}, ignored);
+      // Events in the tempo chunk are kept on a track of their own after the file's tracks.
+      if (events > 0) {
+        first_chunk = c;
+        first_chunk_events = events;
+      }
+      continue;
+    }
+    if (next_track >= NUM_TRACKS) {
+      extra_ignored = true;
+      uint32_t ignored;
+      walk_chunk<true>(&st, c, PassTarget{-1, nullptr, true}, ignored);
+      continue;
+    }
+    const int t = next_track++;
+    if (!fill_track(st, c, t, events, true)) break;
+    imported.push_back(t);
+  }
+
+  if (first_chunk_events > 0) {
+    if (next_track < NUM_TRACKS) {
+      const int t = next_track++;
+      if (fill_track(st, first_chunk, t, first_chunk_events, false)) imported.push_back(t);
+    } else {
+      extra_ignored = true;
+    }
+  }
+  if (extra_ignored) ShowMessage(host, MSG_EXTRA_TRACKS);
+  for (int t : imported) update_end_time(song, t);
+  return result;
+}
+
+int import_midi_file(Song& song, const std::string& path, const MidiImportOptions& options) {
+  FileBytes file = read_whole_file(path);
+  if (file.error) {
+    ShowMessage(*song.host, MSG_CANT_OPEN);
+    return 0;
+  }
+  return import_midi_bytes(song, file.bytes, options);
+}
+
+}  // namespace morvane::files

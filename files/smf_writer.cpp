@@ -1,0 +1,281 @@
+// Standard MIDI File export. Each track chunk is built in memory first, which gives its
+// length for the chunk header, then written whole. No data byte above 127 ever goes out.
+#include "files/smf_writer.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "files/file_io.h"
+#include "song/messages.h"
+
+namespace morvane::files {
+
+using namespace song;
+
+namespace {
+
+constexpr int MSG_WRITE_FAILED = 85;
+constexpr uint32_t MAX_MICROS = 0xFFFFFF;  // what three bytes can hold
+
+class Bytes {
+ public:
+  explicit Bytes(std::vector<uint8_t>& out) : out_(out) {}
+  void byte(uint8_t b) { out_.push_back(b); }
+  void bytes(std::initializer_list<uint8_t> list) { out_.insert(out_.end(), list); }
+  void raw(const void* p, size_t n) {
+    const uint8_t* b = static_cast<const uint8_t*>(p);
+    out_.insert(out_.end(), b, b + n);
+  }
+  void vlq(uint32_t v) {
+    uint8_t buffer[5];
+    int n = 0;
+    buffer[n++] = v & 0x7F;
+    while (v >>= 7) buffer[n++] = static_cast<uint8_t>(0x80 | (v & 0x7F));
+    while (n) out_.push_back(buffer[--n]);
+  }
+  void be32(uint32_t v) {
+    bytes({static_cast<uint8_t>(v >> 24), static_cast<uint8_t>(v >> 16),
+           static_cast<uint8_t>(v >> 8), static_cast<uint8_t>(v)});
+  }
+  void be16(uint16_t v) { bytes({static_cast<uint8_t>(v >> 8), static_cast<uint8_t>(v)}); }
+  size_t size() const { return out_.size(); }
+  uint8_t* at(size_t i) { return out_.data() + i; }
+
+ private:
+  std::vector<uint8_t>& out_;
+};
+
+uint8_t data7(int v) {
+  return static_cast<uint8_t>(std::clamp(v, 0, 127));
+}
+
+// Starts a chunk; end_chunk fills in its length.
+size_t begin_chunk(Bytes& b) {
+  b.raw("MTrk", 4);
+  b.be32(0);
+  return b.size();
+}
+void end_chunk(Bytes& b, size_t body) {
+  const uint32_t n = static_cast<uint32_t>(b.size() - body);
+  const uint8_t len[4] = {static_cast<uint8_t>(n >> 24), static_cast<uint8_t>(n >> 16),
+                          static_cast<uint8_t>(n >> 8), static_cast<uint8_t>(n)};
+  std::memcpy(b.at(body - 4), len, 4);
+}
+
+uint8_t beat_power(uint16_t unit) {
+  switch (unit) {
+    case 2:
+      return 1;
+    case 4:
+      return 2;
+    case 8:
+      return 3;
+    case 16:
+      return 4;
+    case 32:
+      return 5;
+    default:
+      return 0;
+  }
+}
+
+void time_signature(Bytes& b, uint32_t delta, uint16_t beats, uint16_t unit) {
+  b.vlq(delta);
+  b.bytes({0xFF, 0x58, 0x04, static_cast<uint8_t>(beats), beat_power(unit),
+           static_cast<uint8_t>(unit ? 96 / unit : 24), 8});
+}
+
+// The conductor track. A meter change is written as one whole time signature from the
+// meter-beats record and the beat-ticks record that the conductor keeps at the same time;
+// either alone takes the other half from the meter in force.
+void conductor_track(const Song& song, Bytes& b, const MidiExportOptions& options) {
+  const size_t body = begin_chunk(b);
+  const ConductorRecord* c = song.conductor();
+  const uint32_t n = song.conductor_count;
+  uint32_t previous = 0;
+  uint16_t beats = song.metermap.empty() ? 4 : song.metermap[0].beats;
+  uint16_t unit = song.metermap.empty() ? 4 : song.metermap[0].beat_unit;
+  std::vector<bool> consumed(n, false);
+  auto delta_to = [&](uint32_t t) {
+    const uint32_t d = t >= previous ? t - previous : 0;
+    previous = std::max(previous, t);
+    return d;
+  };
+  bool ended = false;
+  for (uint32_t i = 0; i < n && !ended; ++i) {
+    const ConductorRecord& r = c[i];
+    switch (r.status) {
+      case TEMPO_POINT:
+      case TEMPO_STEP:
+        if (options.tempo && r.value > 0) {
+          const uint32_t micros = std::min<uint32_t>(60000000u / r.value, MAX_MICROS);
+          b.vlq(delta_to(r.time));
+          b.bytes({0xFF, 0x51, 0x03, static_cast<uint8_t>(micros >> 16),
+                   static_cast<uint8_t>(micros >> 8), static_cast<uint8_t>(micros)});
+        }
+        break;
+      case METER_BEATS:
+        if (options.meter && r.value > 0) {
+          beats = r.value;
+          for (uint32_t j = i + 1; j < n && c[j].time == r.time; ++j) {
+            if (c[j].status == BEAT_TICKS && c[j].value > 0) {
+              unit = static_cast<uint16_t>(WHOLE_NOTE_TICKS / c[j].value);
+              consumed[j] = true;
+              break;
+            }
+          }
+          time_signature(b, delta_to(r.time), beats, unit);
+        }
+        break;
+      case BEAT_TICKS:
+        if (options.meter && !consumed[i] && r.value > 0) {
+          unit = static_cast<uint16_t>(WHOLE_NOTE_TICKS / r.value);
+          time_signature(b, delta_to(r.time), beats, unit);
+        }
+        break;
+      case CONDUCTOR_END:
+        b.vlq(delta_to(r.time));
+        ended = true;
+        break;
+      default:
+        break;
+    }
+  }
+  if (!ended) b.vlq(0);
+  b.bytes({0xFF, 0x2F, 0x00});
+  end_chunk(b, body);
+}
+
+void text_meta(Bytes& b, uint8_t type, const char (&field)[TRACK_NAME_BYTES]) {
+  const std::string_view text = text_field(field);
+  b.bytes({0x00, 0xFF, type});
+  b.vlq(static_cast<uint32_t>(text.size()));
+  b.raw(text.data(), text.size());
+}
+
+void setup_messages(Bytes& b, const TrkInfo& t, uint8_t c) {
+  b.bytes({0x00, 0xFF, 0x20, 0x01, c});
+  if (t.volume != 0) b.bytes({0x00, static_cast<uint8_t>(0xB0 | c), 7, data7(t.volume - 1)});
+  b.bytes({0x00, static_cast<uint8_t>(0xB0 | c), 10, data7(t.pan)});
+  if (t.bank != 0) {
+    const int bank = std::max(t.bank - 1, 0);
+    b.bytes({0x00, static_cast<uint8_t>(0xB0 | c), 0, data7(bank / 128)});
+    b.bytes({0x00, static_cast<uint8_t>(0xB0 | c), 32, data7(bank % 128)});
+  }
+  if (t.patch != 0) b.bytes({0x00, static_cast<uint8_t>(0xC0 | c), data7(t.patch - 1)});
+}
+
+// The tracks whose events an exported track plays: its own, or in Link mode the linked
+// tracks in turn.
+std::vector<int> event_sources(const Song& song, int track) {
+  const TrkInfo& t = song.trkinfo[track];
+  if (t.mode != MODE_LINK) return {track};
+  std::vector<int> sources;
+  for (const Le16& link : t.links) {
+    const int l = link;
+    if (l < 1 || l > NUM_TRACKS) break;
+    sources.push_back(l - 1);
+  }
+  return sources;
+}
+
+void event_track(const Song& song, Bytes& b, int track) {
+  const TrkInfo& t = song.trkinfo[track];
+  const size_t body = begin_chunk(b);
+  text_meta(b, 0x03, t.name);
+  text_meta(b, 0x04, t.instrument);
+  const bool rechannel = t.chan >= 1 && t.chan <= 16;
+  const uint8_t c = rechannel ? static_cast<uint8_t>(t.chan - 1) : 0;
+  if (rechannel) setup_messages(b, t, c);
+
+  uint64_t offset = 0;
+  uint32_t previous = 0;
+  uint32_t end_time = 0;
+  uint8_t running = 0;  // the stored status last written, 0 after a sysex event
+  for (int source : event_sources(song, track)) {
+    const PatInfo& p = song.patinfo[source];
+    const Event* e = p.begaddr();
+    const Event* last = e + p.num_events - 1;
+    for (; e < last && !e->is_end(); ++e) {
+      const uint8_t status = e->status | 0x80;  // a leftover mark never reaches the file
+      if (status >= 0xF0 && status != SYSEX) continue;
+      const uint32_t time = static_cast<uint32_t>(std::min<uint64_t>(offset + e->time, UINT32_MAX));
+      b.vlq(time >= previous ? time - previous : 0);
+      previous = std::max(previous, time);
+      if (status == SYSEX) {
+        const uint16_t ref = e->sysex_ref();
+        b.byte(0xF0);
+        b.vlq(song.sysex.length(ref) + 1);
+        for (uint16_t k = ref; song.sysex.valid(k); k = song.sysex.block(k).next)
+          b.raw(song.sysex.block(k).data, song.sysex.block(k).count);
+        b.byte(0xF7);
+        running = 0;
+        continue;
+      }
+      if (status != running) b.byte(rechannel ? static_cast<uint8_t>((status & 0xF0) | c) : status);
+      running = status;
+      b.byte(e->data1 & 0x7F);
+      if (status < 0xC0 || status >= 0xE0) b.byte(e->data2 & 0x7F);
+    }
+    end_time = static_cast<uint32_t>(std::min<uint64_t>(offset + e->time, UINT32_MAX));
+    offset += e->time;
+  }
+  b.vlq(end_time >= previous ? end_time - previous : 0);
+  b.bytes({0xFF, 0x2F, 0x00});
+  end_chunk(b, body);
+}
+
+bool holds_something(const Song& song, int track) {
+  const TrkInfo& t = song.trkinfo[track];
+  return song.patinfo[track].num_events > 1 || t.chan != 0 || t.name[0] || t.instrument[0];
+}
+
+}  // namespace
+
+std::vector<int> exported_tracks(const Song& song, bool selected_only) {
+  std::vector<int> out;
+  if (selected_only) {
+    for (int t = 0; t < NUM_TRACKS; ++t)
+      if (song.trkinfo[t].selected) out.push_back(t);
+    return out;
+  }
+  int last = -1;
+  for (int t = 0; t < NUM_TRACKS; ++t)
+    if (holds_something(song, t)) last = t;
+  for (int t = 0; t <= last; ++t) out.push_back(t);
+  return out;
+}
+
+std::vector<uint8_t> midi_file_bytes(const Song& song, const MidiExportOptions& options) {
+  const std::vector<int> tracks = exported_tracks(song, options.selected_only);
+  size_t estimate = 64;
+  for (int t : tracks) estimate += 64 + size_t{song.patinfo[t].num_events} * 4;
+  std::vector<uint8_t> out;
+  out.reserve(estimate);
+  Bytes b(out);
+  b.raw("MThd", 4);
+  b.be32(6);
+  b.be16(1);
+  b.be16(static_cast<uint16_t>(tracks.size() + 1));
+  b.be16(song.resolution());
+  conductor_track(song, b, options);
+  for (int t : tracks) event_track(song, b, t);
+  return out;
+}
+
+int export_midi_file(const Song& song, const std::string& path, const MidiExportOptions& options) {
+  SafeFileWriter out(path);
+  if (!out.is_open()) return -1;
+  const std::vector<uint8_t> bytes = midi_file_bytes(song, options);
+  out.write(bytes.data(), bytes.size());
+  return out.commit() ? 0 : -1;
+}
+
+int save_midi_file(Song& song, const std::string& path, const MidiExportOptions& options) {
+  WaitCursor wait(*song.host);
+  if (export_midi_file(song, path, options) == 0) return 1;
+  ShowMessage(*song.host, MSG_WRITE_FAILED);
+  return 0;
+}
+
+}  // namespace morvane::files
