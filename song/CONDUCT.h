@@ -8,8 +8,8 @@
 //
 // Damaged input never crashes a conversion: a beat_unit of 0 reads as a whole note, an empty
 // meter map as the meter in seqinfo, a meter entry whose bar is not after the one before it
-// as starting where that one does; each function says what it gives where the arithmetic has
-// no answer.
+// as starting where that one does; the comment at each function says what it gives where the
+// arithmetic has no answer.
 #pragma once
 
 #include <cstdint>
