@@ -12,7 +12,9 @@ struct RcData {
 };
 
 const std::vector<RcData>& rcdata_tables() {
-  static const std::vector<RcData> tables = {};
+  static const std::vector<RcData> tables = {
+#include "key_tables.inc"
+  };
   return tables;
 }
 
