@@ -25,6 +25,9 @@ inline constexpr uint32_t NO_NOTE_OFF = 0xFFFFFFFF;
 // Changing a track. Operations that fail show their message and leave the track unchanged.
 [[nodiscard]] int insert_event(Song& song, int track, Event record, uint32_t duration);
 void delete_event(Song& song, int track, Event* e);
+// Removes every event of kind (the status high nibble: 0x9 for note-ons, 0xE for pitch bends)
+// and channel with from <= time <= to; note-ons leave their note-offs. Callers run
+// update_end_time.
 [[nodiscard]] int delete_kind_in_range(Song& song, uint8_t kind, uint8_t channel, int track,
                                        uint32_t from, uint32_t to);
 [[nodiscard]] int delete_controller_in_range(Song& song, uint8_t controller, uint8_t channel,
