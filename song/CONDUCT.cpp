@@ -19,6 +19,7 @@ constexpr int MSG_CONDUCTOR_FULL = 27;
 constexpr int MSG_BAR_DEFINED = 40;
 constexpr uint16_t BEATS_MAX = 32;
 constexpr uint16_t BEAT_UNIT_MAX = 32;
+constexpr int64_t RAMP_STEPS_MAX = int64_t{1} << 24;
 
 // Records the conductor holds; a count beyond the block (a damaged file) is never read past.
 uint32_t live_count(const Song& song) {
@@ -102,8 +103,12 @@ int interpolate_ramp(Song& song, uint32_t a, uint32_t& b) {
   if (dv == 0 || to.time <= from.time) return 1;
   const int64_t min_step = song.resolution() / 8;
   const int64_t q = int64_t{dt} / dv / 2;
-  // A resolution below 8 would give steps of 0 ticks; they are 1 tick long instead.
-  const int64_t step = std::max<int64_t>(q >= min_step ? q : min_step, 1);
+  // A resolution below 8 would give steps of 0 ticks; they are 1 tick long instead. A ramp
+  // is walked in at most RAMP_STEPS_MAX steps, so a tempo point near the end of time (only
+  // a damaged file holds one) cannot stall the program; no ramp of a real song is that long.
+  const int64_t shortest =
+      std::max<int64_t>(1, (int64_t{dt} + RAMP_STEPS_MAX - 1) / RAMP_STEPS_MAX);
+  const int64_t step = std::max<int64_t>(q >= min_step ? q : min_step, shortest);
   const double n = static_cast<double>(dt) / static_cast<double>(step);
   const double inc = n == 0 ? 0 : dv / n;
   double last = from.value;

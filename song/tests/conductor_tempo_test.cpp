@@ -90,6 +90,10 @@ TEST_F(ConductorTempo, DamagedTempoMapsInterpolateHarmlessly) {
   set_conductor({{TEMPO_POINT, 0, 130}, {TEMPO_POINT, 100, 120}});
   interpolate_tempo(song);
   EXPECT_EQ(of_kind(TEMPO_STEP).size(), 10u);
+  // The same ramp reaching the end of time is walked in steps long enough to finish at once.
+  set_conductor({{TEMPO_POINT, 0, 130}, {TEMPO_POINT, 0xFFFFFFF0, 120}});
+  interpolate_tempo(song);
+  EXPECT_EQ(of_kind(TEMPO_STEP).size(), 10u);
 
   song.seqinfo.resolution = 480;
   set_conductor({{TEMPO_POINT, 0, 0}, {TEMPO_POINT, 0xFFFFFFFF, 2}});  // the far end of time
