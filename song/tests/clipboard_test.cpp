@@ -1,0 +1,152 @@
+// Cut, copy, paste, clear and delete through the private clipboard.
+#include "song/CUTPASTE.h"
+
+#include "song/regions.h"
+#include "song/tests/song_fixture.h"
+
+namespace morvane::song {
+namespace {
+
+Event on(uint32_t t, uint8_t pitch = 60) {
+  return make_event(0x90, t, pitch, 100);
+}
+Event off(uint32_t t, uint8_t pitch = 60) {
+  return make_event(0x90, t, pitch, 0);
+}
+
+class ClipboardTest : public SongTest {
+ protected:
+  std::vector<uint32_t> times(int t) const {
+    std::vector<uint32_t> out;
+    for (const Event& e : track(t))
+      if (!e.is_end()) out.push_back(e.time);
+    return out;
+  }
+  void only_selected(std::initializer_list<int> tracks) {
+    for (auto& info : song.trkinfo) info.selected = 0;
+    for (int t : tracks) song.trkinfo[t].selected = 1;
+  }
+  Clipboard clip;
+  EventFilter filter;
+};
+
+TEST_F(ClipboardTest, CopyMakesTimesRelativeAndRoundsTheLengthToABar) {
+  set_track(0, {on(1000), off(1100), on(2800, 62), off(4000, 62)});
+  add_region(song, 960, 2879);
+  ASSERT_EQ(copy_to_clipboard(song, clip, filter), 1);
+  EXPECT_EQ(clip.clip_length, 2880u);
+  std::vector<uint32_t> copied;
+  for (const Event& e : clip.slots[0].events) copied.push_back(e.time);
+  EXPECT_EQ(copied, (std::vector<uint32_t>{40, 140, 1840, 3040}));  // the last note whole
+  EXPECT_TRUE(clip.clipboard_has_data());
+  for (const Event& e : track(0)) EXPECT_FALSE(e.is_marked());
+}
+
+TEST_F(ClipboardTest, ANoteOffWhoseNoteStartsBeforeTheRegionIsNeitherCopiedNorRemoved) {
+  set_track(0, {on(0), off(1000), on(1100, 62), off(1200, 62)});
+  add_region(song, 960, 2000);
+  ASSERT_EQ(copy_to_clipboard(song, clip, filter), 1);
+  EXPECT_EQ(clip.slots[0].events.size(), 2u);
+  ASSERT_EQ(remove_marked(song, filter, false), 1);
+  EXPECT_EQ(times(0), (std::vector<uint32_t>{0, 1000}));
+}
+
+TEST_F(ClipboardTest, CopyingNothingWarnsAndCutRemovesNothing) {
+  set_track(0, {on(0), off(10)});
+  filter.kind = FILTER_CONTROL_CHANGE;
+  ASSERT_EQ(cut_command(song, clip, filter, nullptr), 1);
+  EXPECT_EQ(host.texts(),
+            (std::vector<std::string>{
+                "Warning, nothing was copied. Check the Event Filter for proper setting. "}));
+  EXPECT_EQ(times(0), (std::vector<uint32_t>{0, 10}));
+}
+
+TEST_F(ClipboardTest, PasteWithRepeatsMergesCopiesOneClipLengthApart) {
+  set_track(0, {on(0), off(100)});
+  add_region(song, 0, 1919);
+  ASSERT_EQ(copy_to_clipboard(song, clip, filter), 1);
+  ASSERT_EQ(clip.clip_length, 1920u);
+  set_track(1, {make_event(0xB0, 2000, 7, 1), make_event(0xB0, 9000, 7, 2)}, 9600);
+  only_selected({1});
+  ASSERT_EQ(paste_clipboard(song, clip, 1920, true, 3), 1);
+  EXPECT_EQ(times(1), (std::vector<uint32_t>{1920, 2000, 2020, 3840, 3940, 5760, 5860, 9000}));
+}
+
+TEST_F(ClipboardTest, PasteInsertingMovesLaterEventsAndKeepsCrossingNotesWhole) {
+  set_track(0, {on(0), off(100)});
+  add_region(song, 0, 1919);
+  ASSERT_EQ(copy_to_clipboard(song, clip, filter), 1);
+  set_track(1, {on(1800, 70), off(2100, 70), make_event(0xB0, 3000, 7, 1)}, 3840);
+  only_selected({1});
+  ASSERT_EQ(paste_clipboard(song, clip, 1920, false, 2), 1);
+  EXPECT_EQ(times(1), (std::vector<uint32_t>{1800, 1920, 2020, 2100, 3840, 3940, 6840}));
+}
+
+TEST_F(ClipboardTest, PastingAtOrAfterATracksEndAlwaysMerges) {
+  set_track(0, {on(0), off(100)});
+  add_region(song, 0, 1919);
+  ASSERT_EQ(copy_to_clipboard(song, clip, filter), 1);
+  set_track(1, {on(0, 70), off(50, 70)}, 1920);
+  only_selected({1});
+  ASSERT_EQ(paste_clipboard(song, clip, 1920, false, 1), 1);
+  EXPECT_EQ(times(1), (std::vector<uint32_t>{0, 50, 1920, 2020}));
+  EXPECT_EQ(track(1).back().time, 3840u);
+}
+
+TEST_F(ClipboardTest, SlotsGoToTracksCountedFromTheFirstSelectedTrack) {
+  set_track(2, {on(0), off(10)});
+  set_track(4, {on(5, 62), off(15, 62)});
+  only_selected({2, 4});
+  ASSERT_EQ(copy_to_clipboard(song, clip, filter), 1);
+  only_selected({9});
+  ASSERT_EQ(paste_clipboard(song, clip, 0, true, 1), 1);
+  EXPECT_EQ(times(9), (std::vector<uint32_t>{0, 10}));
+  EXPECT_EQ(times(11), (std::vector<uint32_t>{5, 15}));
+  EXPECT_EQ(times(10), (std::vector<uint32_t>{}));
+}
+
+TEST_F(ClipboardTest, PasteRefusesAnEmptyClipboardAndTheEventLimit) {
+  EXPECT_EQ(paste_clipboard(song, clip, 0, true, 1), 0);
+  EXPECT_EQ(host.texts(), (std::vector<std::string>{"Nothing to Paste."}));
+  set_track(0, {on(0), off(10)});
+  ASSERT_EQ(copy_to_clipboard(song, clip, filter), 1);
+  const uint32_t before = song.patinfo[0].num_events;
+  EXPECT_EQ(paste_clipboard(song, clip, 0, true, 64000), 0);
+  EXPECT_EQ(host.texts().back(), "Too many events.");
+  EXPECT_EQ(song.patinfo[0].num_events, before);
+}
+
+TEST_F(ClipboardTest, DeleteClosesTheGapByTheWholeRegion) {
+  set_track(0, {on(1000), off(1100), on(2000, 62), off(2100, 62), on(3840, 64), off(4000, 64)});
+  add_region(song, 1920, 3839);
+  ASSERT_EQ(delete_command(song, filter, nullptr), 1);
+  EXPECT_EQ(times(0), (std::vector<uint32_t>{1000, 1100, 1920, 2080}));
+}
+
+TEST_F(ClipboardTest, DeleteWithTwoRegionsChangesNothing) {
+  set_track(0, {on(1000), off(1100)});
+  add_region(song, 0, 10);
+  add_region(song, 500, 600);
+  EXPECT_EQ(remove_marked(song, filter, true), 0);
+  EXPECT_EQ(host.texts(),
+            (std::vector<std::string>{"Can't delete hole when more than one region is defined"}));
+  EXPECT_EQ(times(0), (std::vector<uint32_t>{1000, 1100}));
+}
+
+TEST_F(ClipboardTest, SysexDataSurvivesANewSongAndEachPasteOwnsItsOwnCopy) {
+  const uint8_t data[] = {0x43, 0x10, 0x4C, 0x00};
+  Event sx = make_event(SYSEX, 0);
+  sx.set_sysex_ref(song.sysex.build_from(data));
+  set_track(0, {sx});
+  ASSERT_EQ(copy_to_clipboard(song, clip, filter), 1);
+  new_song(song);
+  ASSERT_EQ(paste_clipboard(song, clip, 0, true, 2), 1);
+  const auto t = track(0);
+  ASSERT_EQ(t.size(), 3u);
+  EXPECT_NE(t[0].sysex_ref(), t[1].sysex_ref());
+  EXPECT_EQ(song.sysex.bytes(t[0].sysex_ref()), std::vector<uint8_t>(data, data + 4));
+  EXPECT_EQ(song.sysex.bytes(t[1].sysex_ref()), std::vector<uint8_t>(data, data + 4));
+}
+
+}  // namespace
+}  // namespace morvane::song

@@ -1,0 +1,162 @@
+// The undo file: what a snapshot holds, where it lives, and restores that refuse a damaged
+// file without touching the song.
+#include "song/undo.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "song/CONDUCT.h"
+#include "song/tests/song_fixture.h"
+
+namespace morvane::song {
+namespace {
+
+namespace fs = std::filesystem;
+
+class UndoTest : public SongTest {
+ protected:
+  UndoTest() {
+    std::string pattern = (fs::temp_directory_path() / "morvane-undo-XXXXXX").string();
+    dir = mkdtemp(pattern.data());
+    undo = std::make_unique<UndoFile>(dir);
+  }
+  ~UndoTest() override {
+    undo.reset();
+    fs::remove_all(dir);
+  }
+  void select_only(int t) {
+    for (auto& info : song.trkinfo) info.selected = 0;
+    song.trkinfo[t].selected = 1;
+    song.cur_track = t;
+  }
+  void truncate_file(uintmax_t size) { fs::resize_file(undo->path(), size); }
+
+  std::string dir;
+  std::unique_ptr<UndoFile> undo;
+};
+
+TEST_F(UndoTest, RestoreGivesBackEventsSysexSettingsAndTheConductor) {
+  const uint8_t data[] = {1, 2, 3, 4, 5};
+  Event sx = make_event(SYSEX, 10);
+  sx.set_sysex_ref(song.sysex.build_from(data));
+  set_track(3, {make_event(0x90, 0, 60, 100), sx, make_event(0x90, 50, 60, 0)}, 1920);
+  select_only(3);
+  set_text_field(song.trkinfo[3].name, "Bass");
+  ASSERT_EQ(undo->undo_snapshot(song, "Edit"), 1);
+  EXPECT_EQ(undo->menu_text(), "Undo Edit\tAlt+Bksp");
+
+  const auto before = track(3);
+  const uint32_t conductor_before = song.conductor_count;
+  clear_track(song, 3);
+  set_text_field(song.trkinfo[3].name, "Changed");
+  kill_tempo_map(song);
+  ASSERT_EQ(conductor_insert(song, 960, TEMPO_POINT, 90), 1);
+
+  ASSERT_EQ(undo->undo_restore(song), 1);
+  const auto after = track(3);
+  ASSERT_EQ(after.size(), before.size());
+  EXPECT_EQ(after[0], before[0]);
+  EXPECT_EQ(song.sysex.bytes(after[1].sysex_ref()), std::vector<uint8_t>(data, data + 5));
+  EXPECT_EQ(text_field(song.trkinfo[3].name), "Bass");
+  EXPECT_EQ(song.conductor_count, conductor_before);
+  EXPECT_FALSE(undo->undo_valid());
+  EXPECT_EQ(undo->menu_text(), "Undo \tAlt+Bksp");
+}
+
+TEST_F(UndoTest, TheFileLivesInAPrivateDirectoryOfTheUsers) {
+  ASSERT_EQ(undo->undo_snapshot(song, "Edit"), 1);
+  struct stat st {};
+  ASSERT_EQ(stat(fs::path(undo->path()).parent_path().c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0700u);
+  EXPECT_EQ(fs::path(undo->path()).filename(), "morvane.und");
+  ASSERT_EQ(stat(undo->path().c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0077, 0u);
+  // 64 settings records, 64 counts, the current track's end record, the conductor.
+  EXPECT_EQ(st.st_size, 12288 + 512 + 8 + 2 + 7 * static_cast<off_t>(song.conductor_count));
+}
+
+TEST_F(UndoTest, APlantedLinkIsNeitherFollowedNorRead) {
+  const fs::path target = fs::path(dir) / "target";
+  std::ofstream(target) << "precious";
+  fs::create_directories(fs::path(undo->path()).parent_path());
+  fs::permissions(fs::path(undo->path()).parent_path(), fs::perms::owner_all);
+  fs::create_symlink(target, undo->path());
+  ASSERT_EQ(undo->undo_snapshot(song, "Edit"), 1);  // the link is replaced, not followed
+  EXPECT_FALSE(fs::is_symlink(undo->path()));
+  std::ifstream in(target);
+  std::string text;
+  in >> text;
+  EXPECT_EQ(text, "precious");
+  fs::remove(undo->path());
+  fs::create_symlink(target, undo->path());
+  EXPECT_EQ(undo->undo_restore(song), 0);
+}
+
+TEST_F(UndoTest, ADirectoryThatCannotBeMadeIsReportedAndTheEditGoesOn) {
+  UndoFile bad(dir + "/missing/deeper");
+  EXPECT_EQ(bad.undo_snapshot(song, "Edit"), 0);
+  EXPECT_FALSE(bad.undo_valid());
+  ASSERT_EQ(host.boxes.size(), 1u);
+  EXPECT_NE(host.boxes[0].text.find(bad.path()), std::string::npos);
+}
+
+TEST_F(UndoTest, AShortOrDamagedFileIsRefusedAndTheSongStaysAsItIs) {
+  set_track(0, {make_event(0x90, 0, 60, 100), make_event(0x90, 50, 60, 0)});
+  select_only(0);
+  const auto cut_at = [&](uintmax_t size) {
+    EXPECT_EQ(undo->undo_snapshot(song, "Edit"), 1);
+    truncate_file(size);
+  };
+  const uintmax_t full = 12288 + 512 + 24 + 2 + 7 * song.conductor_count;
+  for (uintmax_t size :
+       {uintmax_t{0}, uintmax_t{12288}, uintmax_t{12800 + 20}, full - 1, full + 3}) {
+    cut_at(size);
+    clear_track(song, 0);
+    EXPECT_EQ(undo->undo_restore(song), 0) << "size " << size;
+    EXPECT_EQ(song.patinfo[0].num_events, 1u) << "size " << size;
+    set_track(0, {make_event(0x90, 0, 60, 100), make_event(0x90, 50, 60, 0)});
+  }
+  // A track whose saved count runs past what the file holds.
+  ASSERT_EQ(undo->undo_snapshot(song, "Edit"), 1);
+  {
+    std::fstream f(undo->path(), std::ios::in | std::ios::out | std::ios::binary);
+    f.seekp(12288 + 4);
+    const uint32_t huge = 0x7FFFFFFF;
+    f.write(reinterpret_cast<const char*>(&huge), 4);
+  }
+  EXPECT_EQ(undo->undo_restore(song), 0);
+  EXPECT_EQ(song.patinfo[0].num_events, 3u);
+}
+
+TEST_F(UndoTest, TracksNotSelectedAtTheSnapshotKeepTheirState) {
+  set_track(1, {make_event(0xB0, 0, 7, 100)});
+  set_track(2, {make_event(0xB0, 0, 7, 50)});
+  select_only(1);
+  ASSERT_EQ(undo->undo_snapshot(song, "Edit"), 1);
+  clear_track(song, 1);
+  clear_track(song, 2);
+  ASSERT_EQ(undo->undo_restore(song), 1);
+  EXPECT_EQ(song.patinfo[1].num_events, 2u);
+  EXPECT_EQ(song.patinfo[2].num_events, 1u);
+}
+
+TEST(UndoDirectory, TmpWinsOverTemp) {
+  const char* tmp = getenv("TMP");
+  const char* temp = getenv("TEMP");
+  const std::string saved_tmp = tmp ? tmp : "", saved_temp = temp ? temp : "";
+  setenv("TMP", "/first", 1);
+  setenv("TEMP", "/second", 1);
+  EXPECT_EQ(temp_dir_from_environment(), "/first");
+  unsetenv("TMP");
+  EXPECT_EQ(temp_dir_from_environment(), "/second");
+  unsetenv("TEMP");
+  EXPECT_FALSE(temp_dir_from_environment().empty());
+  if (tmp) setenv("TMP", saved_tmp.c_str(), 1);
+  if (temp) setenv("TEMP", saved_temp.c_str(), 1);
+}
+
+}  // namespace
+}  // namespace morvane::song
