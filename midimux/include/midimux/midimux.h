@@ -71,8 +71,8 @@ enum MxParam {
 
 /* Notifications the driver posts through the callback given to MxOpen. */
 enum MxNotification {
-  MX_NOTIFY_INPUT = 0x1110,        /* MIDI input waiting in the input ring */
-  MX_NOTIFY_RUN_BEGUN = 0x1111,    /* wparam nonzero: the song position became 0 */
+  MX_NOTIFY_INPUT = 0x1110,     /* MIDI input waiting in the input ring */
+  MX_NOTIFY_RUN_BEGUN = 0x1111, /* wparam nonzero: the song position became 0 */
   MX_NOTIFY_RUN_ENDED = 0x1112,
   MX_NOTIFY_POSITION = 0x1113,     /* lparam: song position in ticks; waits for MxAckPosition */
   MX_NOTIFY_COUNTER = 0x1114,      /* redraw the counter from parameter 6 */
@@ -143,6 +143,105 @@ void MxEndFastForward(void);
 void MxThruChannel(int input_index, int channel);
 void MxThruPort(int input_index, int output_port);
 void MxReset(void);
+
+/* ---- Additions of this driver, beyond the classic entry points ------------------------------
+ * None of these has an ordinal. Those marked "before MxOpen" take effect at the next open of
+ * the first port; called later they return 0 and change nothing. */
+
+/* Parameters beyond the classic table. */
+enum MxExtraParam {
+  MX_PARAM_PLAY_PRESSED = 32,  /* posted only (0x1190): normal play again after fast forward */
+  MX_PARAM_POSITION = 40,      /* get: the song position in ticks, at any time */
+  MX_PARAM_OUTPUT_FAILED = 120 /* posted only (0x1190): lparam = the output that failed while
+                                  playing and was closed; MxOutputInfo gives the reason */
+};
+
+/* Counters of input the driver skipped, clamped or dropped instead of playing. They only
+ * grow, from 0 at MxOpen of the first port, until MxResetStatistics. */
+typedef struct MxStatistics {
+  uint64_t played;              /* messages emitted from the sequencer queue */
+  uint64_t direct_sent;         /* messages emitted from the direct port */
+  uint64_t echoed;              /* input messages echoed */
+  uint64_t clicks;              /* metronome and lead-in notes emitted */
+  uint64_t queue_bad_status;    /* queue records with a status the driver does not play */
+  uint64_t queue_stray_bytes;   /* bytes skipped where a queue record should start */
+  uint64_t queue_bad_data;      /* records with a data byte above 127, skipped */
+  uint64_t sysex_unterminated;  /* sysex streams ended by another status, not by 0xF7 */
+  uint64_t sysex_too_long;      /* sysex messages longer than the driver holds, dropped */
+  uint64_t missing_port;        /* messages for an output that does not exist, dropped */
+  uint64_t unavailable_output;  /* messages for an output that is not open, dropped */
+  uint64_t bad_handle;          /* MxSend with a handle that is not open */
+  uint64_t direct_bad_message;  /* direct messages that are not channel messages */
+  uint64_t tempo_zero;          /* tempo records of value 0 in the tempo block, skipped */
+  uint64_t tempo_unordered;     /* tempo block records earlier than the one before, skipped */
+  uint64_t tempo_count_clamped; /* tempo block byte counts past the capacity or not a
+                                   multiple of 7, clamped */
+  uint64_t tempo_guard_busy;    /* reads of the tempo block given up while it was edited */
+  uint64_t param_clamped;       /* MxSetParam, MxLocate, MxThru* values out of range, clamped */
+  uint64_t param_unknown;       /* unknown parameters or indices, ignored */
+  uint64_t input_filtered;      /* system common and real-time input, not put in the ring */
+  uint64_t input_dropped;       /* input lost because the input ring and backlog were full */
+  uint64_t output_failures;     /* outputs closed because they failed while playing */
+  uint64_t config_errors;       /* lines of the configuration file that were ignored */
+  uint64_t late_over_1ms;       /* queue messages emitted more than 1 ms after their time */
+} MxStatistics;
+
+/* Copies the counters into out (size = sizeof(MxStatistics) or less, for older callers).
+ * Returns the number of bytes written, 0 when no port is open. */
+int MxGetStatistics(MxStatistics* out, int size);
+void MxResetStatistics(void);
+
+/* What one output or input is and whether it works. */
+enum MxDeviceState {
+  MX_DEVICE_OPEN = 1,        /* working */
+  MX_DEVICE_UNAVAILABLE = 2, /* could not start; reason says why; messages to it are dropped */
+  MX_DEVICE_CLOSED = 3       /* failed while playing and was closed; reason says why */
+};
+typedef struct MxDeviceInfo {
+  char name[64];            /* as MxOutputName gives it, untruncated */
+  char backend[16];         /* "synth", "alsa", "capture" or "null" */
+  int32_t state;            /* MxDeviceState */
+  int32_t number_on_device; /* 0-based port number within its backend */
+  char reason[192];         /* why it is not open, or a note on an open one; empty otherwise */
+} MxDeviceInfo;
+
+/* 1 and out filled when the output (or input) exists, else 0. Port numbers stay fixed for
+ * the whole open: an output that could not start keeps its number. */
+int MxOutputInfo(int output_index, MxDeviceInfo* out);
+int MxInputInfo(int input_index, MxDeviceInfo* out);
+
+/* Before MxOpen: read the configuration from path instead of
+ * $XDG_CONFIG_HOME/morvane/midimux.conf (~/.config/morvane/midimux.conf); NULL restores the
+ * default. MxConfigPath copies the path in use (or to be used) into buffer; returns 1 when it
+ * fits. */
+int MxSetConfigPath(const char* path);
+int MxConfigPath(char* buffer, int size);
+
+/* Before MxOpen: on = 1 runs the driver on a virtual clock that only MxAdvanceClock moves.
+ * There is no driver thread then: everything that falls due is emitted, and every
+ * notification is delivered, synchronously inside the call that made it due (MxAdvanceClock,
+ * MxSend, MxStart, ...). Used by tests and for rendering. */
+int MxUseVirtualClock(int on);
+/* Microseconds of the driver's clock since MxOpen of the first port. */
+int64_t MxClockNowUs(void);
+/* Virtual clock only: moves the clock forward by microseconds, stopping at every moment
+ * where something falls due. Returns 1, or 0 on the real clock or when not open. */
+int MxAdvanceClock(int64_t microseconds);
+
+/* Hands MIDI bytes to the driver as if they had arrived on that input now (a byte stream:
+ * running status, sysex and real-time bytes are understood). Returns 1 when the input
+ * exists. Used by tests and by on-screen keyboards. */
+int MxInjectInput(int input_index, const uint8_t* bytes, int count);
+
+/* The capture output writes to path from now on (NULL stops writing). Returns 1 on success;
+ * 0 when there is no capture output or the file cannot be created. */
+int MxSetCapturePath(const char* path);
+
+/* Virtual clock and an open synth output: from now on the synth's sound is written into a
+ * WAV file (16-bit stereo, the synth's sample rate) as MxAdvanceClock moves the clock.
+ * MxRenderWav(NULL) finishes the file: it is written beside path and renamed over it only
+ * then, so a failed render never destroys an older file. Returns 1 on success. */
+int MxRenderWav(const char* path);
 
 #ifdef __cplusplus
 }

@@ -1,0 +1,52 @@
+// What the driver needs of an output or input device: a few ports that take whole MIDI
+// messages, input delivered through a sink, and a state with a reason users can read.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "midimux/config.h"
+
+namespace morvane::midimux {
+
+// Input arriving on one of a backend's inputs: the input's local number and one whole
+// message (or a run of bytes of one, for a long system exclusive message).
+using InputSink = std::function<void(int local_input, const uint8_t* bytes, size_t n)>;
+
+class Backend {
+ public:
+  virtual ~Backend() = default;
+
+  virtual const char* kind() const = 0;
+  // Whether the device started; reason() says why not (or notes something about it).
+  virtual bool available() const = 0;
+  virtual std::string reason() const { return {}; }
+
+  virtual int output_count() const { return 0; }
+  virtual std::string output_name(int local) const = 0;
+  virtual int input_count() const { return 0; }
+  virtual std::string input_name(int) const { return {}; }
+
+  // One complete message to one of its outputs. False when the device failed; the driver
+  // then closes the output and reports it, and failure_reason() tells why.
+  virtual bool send(int local, const uint8_t* bytes, size_t n) = 0;
+  virtual std::string failure_reason() const { return "the device stopped taking messages"; }
+
+  // Starts delivering input (from the backend's own thread, if it has one).
+  virtual void start_input(InputSink) {}
+
+  // Virtual clock only: the clock has reached now_ns; a renderer catches up to it before the
+  // messages due at that moment are sent.
+  virtual void advance_to(int64_t) {}
+  // Virtual clock only: write the sound from now on into a WAV file; nullptr finishes it.
+  virtual int render_wav(const char*, int64_t /*now_ns*/) { return 0; }
+};
+
+std::unique_ptr<Backend> make_null_backend();
+std::unique_ptr<Backend> make_synth_backend(const Config& config, bool virtual_clock);
+std::unique_ptr<Backend> make_alsa_backend(const Config& config);
+
+}  // namespace morvane::midimux

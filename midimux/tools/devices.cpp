@@ -1,0 +1,110 @@
+// Lists the driver's devices through the library's own entry points.
+#include "midimux/tools/devices.h"
+
+#include <dlfcn.h>
+#include <unistd.h>
+
+#include <string>
+
+#include "midimux/midimux.h"
+
+namespace morvane::midimux {
+
+namespace {
+
+struct Entry {
+  decltype(&MxOpen) open;
+  decltype(&MxClose) close;
+  decltype(&MxGetParam) get_param;
+  decltype(&MxOutputInfo) output_info;
+  decltype(&MxInputInfo) input_info;
+  decltype(&MxUseVirtualClock) use_virtual_clock;
+  decltype(&MxConfigPath) config_path;
+};
+
+std::string program_dir() {
+  char path[4096];
+  const ssize_t n = readlink("/proc/self/exe", path, sizeof path - 1);
+  if (n <= 0) return {};
+  std::string p(path, static_cast<size_t>(n));
+  return p.substr(0, p.rfind('/') + 1);
+}
+
+void* load_driver() {
+  const std::string beside = program_dir() + MIDIMUX_LIBRARY_NAME;
+  if (void* h = dlopen(beside.c_str(), RTLD_NOW | RTLD_LOCAL)) return h;
+  return dlopen(MIDIMUX_LIBRARY_NAME, RTLD_NOW | RTLD_LOCAL);
+}
+
+template <typename F>
+bool bind(void* lib, const char* name, F& f) {
+  f = reinterpret_cast<F>(dlsym(lib, name));
+  return f != nullptr;
+}
+
+bool bind_all(void* lib, Entry& e) {
+  return bind(lib, "MxOpen", e.open) && bind(lib, "MxClose", e.close) &&
+         bind(lib, "MxGetParam", e.get_param) && bind(lib, "MxOutputInfo", e.output_info) &&
+         bind(lib, "MxInputInfo", e.input_info) &&
+         bind(lib, "MxUseVirtualClock", e.use_virtual_clock) &&
+         bind(lib, "MxConfigPath", e.config_path);
+}
+
+const char* state_text(int state) {
+  switch (state) {
+    case MX_DEVICE_OPEN:
+      return "open";
+    case MX_DEVICE_CLOSED:
+      return "closed";
+    default:
+      return "unavailable";
+  }
+}
+
+void list(std::FILE* out, const char* title, int count, const Entry& e,
+          decltype(&MxOutputInfo) info) {
+  std::fprintf(out, "%s:\n", title);
+  for (int i = 0; i < count; ++i) {
+    MxDeviceInfo d;
+    if (!info(i, &d)) continue;
+    std::fprintf(out, "  %2d  %-24s %-8s %-12s%s%s\n", i + 1, d.name, d.backend,
+                 state_text(d.state), d.reason[0] ? "  " : "", d.reason);
+  }
+  if (count == 0) std::fprintf(out, "  (none)\n");
+  (void)e;
+}
+
+void ignore_notification(void*, uint32_t, uint32_t, int32_t) {}
+
+}  // namespace
+
+int run_devices_command(std::FILE* out, bool virtual_clock) {
+  void* lib = load_driver();
+  Entry e{};
+  if (!lib || !bind_all(lib, e)) {
+    std::fprintf(out, "cannot load %s: %s\n", MIDIMUX_LIBRARY_NAME,
+                 lib ? "entry point missing" : dlerror());
+    return 1;
+  }
+  alignas(8) static uint8_t input[MX_SEQ_INPUT_BYTES], output[MX_SEQ_OUTPUT_BYTES];
+  auto* in = reinterpret_cast<MxBlockHeader*>(input);
+  auto* outb = reinterpret_cast<MxBlockHeader*>(output);
+  *in = MxBlockHeader{MX_SEQ_INPUT_CAPACITY, 0, 0, 0, {0, 0, 0}};
+  *outb = MxBlockHeader{MX_SEQ_OUTPUT_CAPACITY, 0, 0, 0, {0, 0, 0}};
+  e.use_virtual_clock(virtual_clock ? 1 : 0);
+  const int handle = e.open(nullptr, ignore_notification, nullptr, MX_KIND_SEQUENCER, in, outb);
+  if (handle < MX_HANDLE_MIN) {
+    std::fprintf(out, "the driver did not open\n");
+    return 1;
+  }
+  char config[1024];
+  e.config_path(config, sizeof config);
+  std::fprintf(out, "configuration: %s\n", config);
+  list(out, "outputs", e.get_param(MX_PARAM_OUTPUTS), e, e.output_info);
+  list(out, "inputs", e.get_param(MX_PARAM_INPUTS), e, e.input_info);
+  e.close(handle);
+  e.use_virtual_clock(0);
+  return 0;
+}
+
+}  // namespace morvane::midimux
