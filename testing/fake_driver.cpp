@@ -1,19 +1,45 @@
 // The recording driver double.
 #include "testing/fake_driver.h"
 
+#include <atomic>
 #include <cstdio>
 #include <cstring>
 
 namespace morvane::testing {
 
+namespace {
+
+// The driver's side of a queue write: all of the record or nothing, published at the end.
+bool queue_record(MxBlockHeader* ring, const uint8_t (&bytes)[MX_QUEUE_RECORD_BYTES]) {
+  std::atomic_ref<uint16_t> write(ring->write_index), read(ring->read_index);
+  const uint32_t cap = ring->capacity;
+  uint32_t w = write.load(std::memory_order_relaxed);
+  if ((read.load(std::memory_order_acquire) + cap - w - 1) % cap < sizeof bytes) return false;
+  for (uint8_t b : bytes) {
+    MX_BLOCK_DATA(ring)[w] = b;
+    w = (w + 1) % cap;
+  }
+  write.store(static_cast<uint16_t>(w), std::memory_order_release);
+  return true;
+}
+
+}  // namespace
+
 int FakeDriver::open(MxNotifyFn notify_fn, void* context, int kind, MxBlockHeader*,
-                     MxBlockHeader*) {
+                     MxBlockHeader* output) {
   record("open", {kind});
   notify = notify_fn;
   notify_context = context;
+  if (++open_calls == fail_open_call) return 0;
   if (open_result < MX_HANDLE_MIN) return open_result;
   handle_kinds[open_result] = kind;
+  if (kind == MX_KIND_SEQUENCER && output) output_rings[open_result] = output;
   return open_result++;
+}
+
+void FakeDriver::stop() {
+  record("stop", {});
+  if (models_running) params[MX_PARAM_RUNNING] = 0;
 }
 
 int32_t FakeDriver::get_param(int param) {
@@ -34,11 +60,19 @@ int FakeDriver::set_tempo_map(int sequencer_handle, MxBlockHeader* block) {
 
 int FakeDriver::start() {
   record("start", {});
+  if (models_running && start_result) params[MX_PARAM_RUNNING] = 1;
   return start_result;
 }
 
 int FakeDriver::send(int handle, const uint8_t* message, int output_port) {
   if (sends_left <= 0) return 0;
+  const auto ring = output_rings.find(handle);
+  if (ring != output_rings.end()) {
+    const uint8_t q[MX_QUEUE_RECORD_BYTES] = {message[0], static_cast<uint8_t>(output_port),
+                                              message[1], message[2], message[3], message[4],
+                                              message[5], message[6]};
+    if (!queue_record(ring->second, q)) return 0;
+  }
   --sends_left;
   const size_t n = handle_kinds[handle] == MX_KIND_DIRECT ? 3 : MX_QUEUE_RECORD_BYTES;
   std::vector<uint8_t> bytes(message, message + n);

@@ -25,7 +25,7 @@ class FakeDriver : public Driver {
   int output_name(char* buffer26, int output_index) override;
   int set_tempo_map(int sequencer_handle, MxBlockHeader* tempo_block) override;
   int start() override;
-  void stop() override { record("stop", {}); }
+  void stop() override;
   int send(int handle, const uint8_t* message, int output_port) override;
   void locate_ms(int32_t milliseconds) override { record("locate_ms", {milliseconds}); }
   void locate(int32_t ticks) override { record("locate", {ticks}); }
@@ -54,6 +54,14 @@ class FakeDriver : public Driver {
   void* notify_context = nullptr;
   MxBlockHeader* tempo_block = nullptr;
   std::map<int, int> handle_kinds;  // handle -> MX_KIND_...
+  // The nth call of open (1-based) fails with handle 0; 0 = none fails.
+  int fail_open_call = 0;
+  int open_calls = 0;
+  // When set, start and stop keep parameter 7 (running) as a driver would.
+  bool models_running = false;
+  // Sequencer sends go into the output ring given to open, as 8-byte queue records
+  // (status, port, time, data1, data2); a send that does not fit returns 0.
+  std::map<int, MxBlockHeader*> output_rings;
 
  private:
   void record(const std::string& name, std::vector<int64_t> args) {

@@ -1,0 +1,314 @@
+// Recording: MIDI input from the sequencer input ring collected as a take, cleaned up when
+// the run ends, and stored into the record track (replace, overdub, punch, or by channel).
+#include <algorithm>
+#include <array>
+#include <new>
+
+#include "engine/engine.h"
+#include "song/EDIT.h"
+#include "song/messages.h"
+#include "song/undo.h"
+
+namespace morvane::engine {
+
+namespace {
+
+constexpr int MSG_ONE_TRACK = 22;
+constexpr int MSG_TOO_MANY_HANGING = 86;
+constexpr int MSG_NOTES_TRUNCATED = 87;
+constexpr int HANGING_LIMIT = 100;
+
+// Data bytes that follow a channel status: 2, 2, 2, 2, 1, 1, 2 for 0x80 ... 0xE0.
+int data_bytes_of(uint8_t status) {
+  if (status >= 0xF0) return 0;
+  const int kind = (status >> 4) & 7;
+  return kind == 4 || kind == 5 ? 1 : 2;
+}
+
+uint32_t bytes_waiting(const MxBlockHeader* h) {
+  return (ring_write_index(h) + h->capacity - ring_read_index(h)) % h->capacity;
+}
+
+uint8_t take_byte(MxBlockHeader* h) {
+  uint8_t b = 0;
+  ring_peek(h, b);
+  ring_skip(h);
+  return b;
+}
+
+}  // namespace
+
+void Engine::StartRecording() {
+  if (!ready_ || running()) return;
+  const int track = song::single_selected_track(song);
+  if (track < 0) {
+    SetButtonDown(BUTTON_STOP);
+    ShowMessage(host(), MSG_ONE_TRACK);
+    return;
+  }
+  try {
+    take.clear();
+    take.reserve(64);
+  } catch (const std::bad_alloc&) {
+    ShowOutOfMemory(host());
+    return;
+  }
+  take_full = false;
+  sysex_in = false;
+  sysex_bytes.clear();
+  recording_ = true;
+  record_track = track;
+  ring_clear(seq_input.header());
+  // StartRun cues from here: it locates the driver at song_pos and fills the queue, with
+  // the record track played as an empty track unless overdub or punch is on.
+  MarkPositionDirty();
+  if (!StartRun()) {
+    recording_ = false;
+    record_track = -1;
+    take.clear();
+  }
+}
+
+// One message of the input ring into record: its length, 0 when the ring holds no whole
+// message, -1 when system exclusive data bytes come next (nothing consumed then).
+int Engine::read_message(Event& record) {
+  MxBlockHeader* ring = seq_input.header();
+  uint8_t status = 0;
+  if (!ring_peek(ring, status)) return 0;
+  if (status < 0x80) return -1;
+  const int data = data_bytes_of(status);
+  if (bytes_waiting(ring) < static_cast<uint32_t>(5 + data)) return 0;
+  uint8_t bytes[7] = {};
+  for (int i = 0; i < 5 + data; ++i) bytes[i] = take_byte(ring);
+  record = song::make_event(bytes[0], 0, bytes[5], bytes[6]);
+  record.time = static_cast<uint32_t>(bytes[1] | (bytes[2] << 8) | (bytes[3] << 16)) |
+                (static_cast<uint32_t>(bytes[4]) << 24);
+  return 5 + data;
+}
+
+// Appends a record to the take; once the take is full or memory ran out, input is dropped.
+void Engine::store_record(const Event& record) {
+  if (take_full) return;
+  if (take.size() >= TAKE_LIMIT) {
+    take_full = true;
+    return;
+  }
+  try {
+    take.push_back(record);
+  } catch (const std::bad_alloc&) {
+    take_full = true;
+  }
+}
+
+void Engine::finish_sysex_input() {
+  sysex_in = false;
+  if (sysex_bytes.empty()) return;
+  const uint16_t ref = song.sysex.build_from(sysex_bytes);
+  sysex_bytes.clear();
+  if (ref == 0) {
+    ShowOutOfMemory(host());
+    return;
+  }
+  const size_t before = take.size();
+  Event record = sysex_record;
+  record.set_sysex_ref(ref);
+  store_record(record);
+  if (take.size() == before) song.sysex.release(ref);
+}
+
+void Engine::RecordInput() {
+  if (!ready_) return;
+  MxBlockHeader* ring = seq_input.header();
+  for (;;) {
+    Event record{};
+    const int n = read_message(record);
+    if (n == 0) return;
+    if (n < 0) {
+      // Data of the system exclusive message being received; stray data bytes with no
+      // message open are dropped.
+      uint8_t byte = 0;
+      while (ring_peek(ring, byte) && byte < 0x80) {
+        ring_skip(ring);
+        if (sysex_in && sysex_bytes.size() < SYSEX_INPUT_LIMIT) sysex_bytes.push_back(byte);
+      }
+      continue;
+    }
+    if (sysex_in) finish_sysex_input();
+    if (record.status == song::SYSEX) {
+      sysex_in = true;
+      sysex_record = record;
+      continue;
+    }
+    // System common and real-time messages (clock, active sensing, a lone 0xF7) are not
+    // song events; channel messages are kept when their channel is recorded.
+    if (record.status < 0xF0 && song.seqinfo.rec_chans[record.channel()]) store_record(record);
+  }
+}
+
+void Engine::input_to_commands() {
+  if (!ready_) return;
+  MxBlockHeader* ring = seq_input.header();
+  for (;;) {
+    Event r{};
+    const int n = read_message(r);
+    if (n == 0) return;
+    if (n < 0) {
+      ring_skip(ring);
+      continue;
+    }
+    if (r.is_note_on()) {
+      host().send_to_active_window(CM_INPUT_NOTE_ON, r.data1 * 256 + r.data2);
+    } else if (r.is_note_off()) {
+      host().send_to_active_window(CM_INPUT_NOTE_OFF, r.data1 * 256 + r.data2);
+    } else if (r.kind() == 0xB0) {
+      host().send_to_active_window(CM_INPUT_CONTROL, r.data1);
+    } else if (r.kind() == 0xC0) {
+      host().send_to_active_window(CM_INPUT_PROGRAM, r.data1);
+    }
+  }
+}
+
+void Engine::AppendToTake(const Event* record) {
+  if (!record) {
+    ReportAssertion(host(), "event != 0", "RECORD", 437);
+    return;
+  }
+  if (recording_ && record->status >= 0x80 && record->status < 0xF0) store_record(*record);
+}
+
+void Engine::FinishRecording() {
+  if (!ready_ || !recording_ || paused) return;
+  if (sysex_in) finish_sysex_input();
+  recording_ = false;
+  const int track = record_track;
+  take_full = false;
+  take.push_back(song::end_event(song_pos));
+  bool keep = false;
+  if (take.size() >= 2)
+    keep = host().message_box("Save recording?", CAPTION, Buttons::YesNo, Icon::Question, true) ==
+           ANSWER_YES;
+  const bool stored = apply_take(keep);
+  if (stored) song::mark_modified(song);
+  if (song.tempo_take_allocated) song::finish_tempo_take(song, tempo_owned, stored);
+  host().post_view_command(CM_REFRESH, 0);
+  if (ui) ui->track_row_changed(track);
+}
+
+bool Engine::apply_take(bool keep) {
+  bool stored = false;
+  if (keep) {
+    stored = install_take(take);
+  } else {
+    for (const Event& e : take)
+      if (e.is_sysex()) song.sysex.release(e.sysex_ref());
+  }
+  take.clear();
+  take.shrink_to_fit();
+  record_track = -1;
+  MarkPositionDirty();
+  return stored;
+}
+
+// Stores the take into the record track. On failure the take's data chains are released and
+// the track stays as it was.
+bool Engine::install_take(std::vector<Event>& recorded) {
+  const int track = record_track;
+  const song::SeqInfo& s = song.seqinfo;
+  if (undo) (void)undo->undo_snapshot(song, "Record");
+  std::vector<Event> a;
+  try {
+    a.reserve(recorded.size() + HANGING_LIMIT + 1);
+    a = recorded;
+  } catch (const std::bad_alloc&) {
+    ShowOutOfMemory(host());
+    for (const Event& e : recorded)
+      if (e.is_sysex()) song.sysex.release(e.sysex_ref());
+    return false;
+  }
+  FixHangingNotes(a);
+  if (multi_track_record) {
+    song::split_by_channel(song, a, track);
+    return true;
+  }
+  song::PatInfo& p = song.patinfo[track];
+  song.trkinfo[track].status = song::STATUS_PLAY;
+  // An empty track takes the whole take, except under punch, where only the punch window
+  // is recorded whatever the track held.
+  const bool replace = !s.punch_on && (!s.overdub || p.num_events <= 1);
+  std::unique_ptr<Event[]> block;
+  uint32_t count = 0;
+  if (replace) {
+    block.reset(new (std::nothrow) Event[a.size()]);
+    count = static_cast<uint32_t>(a.size());
+    if (block) std::copy(a.begin(), a.end(), block.get());
+  } else if (s.punch_on) {
+    block = song::merge_punch(song, track, a, s.punch_in, s.punch_out, count);
+  } else {
+    block = song::merge_events(song, track, a);
+    count = p.num_events + static_cast<uint32_t>(a.size()) - 1;
+  }
+  if (!block) {
+    ShowOutOfMemory(host());
+    for (const Event& e : a)
+      if (e.is_sysex()) song.sysex.release(e.sysex_ref());
+    return false;
+  }
+  if (replace) {
+    for (uint32_t i = 0; i + 1 < p.num_events; ++i)
+      if (p.block[i].is_sysex()) song.sysex.release(p.block[i].sysex_ref());
+  }
+  song::replace_track_array(song, track, std::move(block), count);
+  if (!replace) {
+    song::sort_track(song, track);
+    song::update_end_time(song, track);
+  }
+  return true;
+}
+
+int Engine::FixHangingNotes(std::vector<Event>& a) {
+  const int before = static_cast<int>(a.size());
+  uint32_t latest = 0;
+  size_t i = 0;
+  for (; i < a.size() && !a[i].is_end(); ++i) {
+    if (a[i].time < latest) break;
+    latest = a[i].time;
+  }
+  // Cut at the first record that runs back in time (or at the DATA_END).
+  for (size_t j = i; j < a.size(); ++j)
+    if (a[j].is_sysex()) song.sysex.release(a[j].sysex_ref());
+  a.resize(i);
+
+  std::array<std::array<int, 128>, 16> open{};
+  for (const Event& e : a) {
+    if (e.is_note_on())
+      ++open[e.channel()][e.data1];
+    else if (e.is_note_off())
+      --open[e.channel()][e.data1];
+  }
+  song::Bbt bar = song::ticks_to_bbt(song, latest);
+  const uint32_t end = song::bbt_to_ticks(song, {bar.bar + 1, 1, 0}) - 1;
+  int added = 0;
+  bool too_many = false;
+  for (int c = 0; c < 16 && !too_many; ++c) {
+    for (int note = 0; note < 128 && !too_many; ++note) {
+      while (open[c][note] > 0) {
+        if (added == HANGING_LIMIT) {
+          too_many = true;
+          break;
+        }
+        --open[c][note];
+        a.push_back(
+            song::make_event(static_cast<uint8_t>(0x90 + c), end, static_cast<uint8_t>(note), 0));
+        ++added;
+      }
+    }
+  }
+  if (too_many)
+    ShowMessage(host(), MSG_TOO_MANY_HANGING);
+  else if (added > 0)
+    ShowMessage(host(), MSG_NOTES_TRUNCATED);
+  a.push_back(song::end_event(end));
+  return static_cast<int>(a.size()) - before;
+}
+
+}  // namespace morvane::engine

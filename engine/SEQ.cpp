@@ -1,0 +1,383 @@
+// Playback: the play cursors of the 64 tracks, cueing them to the song position, and the
+// feeder that merges the tracks into one time-ordered play queue for the driver.
+#include <algorithm>
+#include <chrono>
+#include <thread>
+
+#include "engine/engine.h"
+#include "song/messages.h"
+
+namespace morvane::engine {
+
+using song::PatInfo;
+using song::TrkInfo;
+
+namespace {
+
+uint8_t clamp_data(uint8_t byte) {
+  return byte > 0x7F ? 0x7F : byte;
+}
+
+// The copy of an event that goes into the queue: playing time, transpose and channel.
+Event queued_copy(const Event& e, uint32_t time, const TrkInfo& t) {
+  Event out = e;
+  out.time = time;
+  if (e.status < 0xF0) {
+    if (e.kind() == 0x80 || e.kind() == 0x90) {
+      const int note = e.data1 + t.pitch;
+      if (note >= 0 && note <= 127) out.data1 = static_cast<uint8_t>(note);
+    }
+    if (t.chan != 0) out.status = static_cast<uint8_t>(e.kind() | ((t.chan - 1) & 0x0F));
+    // Data bytes with bit 7 set would read as a status on the wire.
+    out.data1 = clamp_data(out.data1);
+    out.data2 = clamp_data(out.data2);
+  }
+  return out;
+}
+
+}  // namespace
+
+const Event* Engine::first_event_of(int track) const {
+  const bool replacing =
+      recording_ && track == record_track && !song.seqinfo.overdub && !song.seqinfo.punch_on;
+  return replacing ? &empty_track_ : song.patinfo[track].begaddr();
+}
+
+const Event* Engine::linked_start(int track, int link) const {
+  if (link < 0 || link >= song::LINK_SLOTS) return nullptr;
+  const int named = song.trkinfo[track].links[link];
+  if (named < 1 || named > song::NUM_TRACKS) return nullptr;
+  return first_event_of(named - 1);
+}
+
+// At a Link track's DATA_END: moves on to the next linked track when there is one.
+bool Engine::next_link(int track, const Event*& cursor) {
+  TrkInfo& t = song.trkinfo[track];
+  const int pos = t.link_pos;
+  if (pos >= song::LINK_SLOTS - 1) return false;
+  const Event* start = linked_start(track, pos + 1);
+  if (!start) return false;
+  playinfo[track].offset += cursor->time;
+  cursor = start;
+  t.link_pos = pos + 1;
+  return true;
+}
+
+void Engine::ResetPlayCursors() {
+  end_reached = false;
+  last_track = -1;
+  for (int i = 0; i < song::NUM_TRACKS; ++i) {
+    TrkInfo& t = song.trkinfo[i];
+    PlayInfo& pi = playinfo[i];
+    t.link_pos = 0;
+    pi.offset = 0;
+    pi.sent = false;
+    const Event* linked = t.mode == song::MODE_LINK ? linked_start(i, 0) : nullptr;
+    pi.cursor = linked ? linked : first_event_of(i);
+    pi.done = t.status != song::STATUS_PLAY || pi.cursor->is_end();
+    if (!pi.done) last_track = i;
+  }
+  sysex_pending = false;
+  stream_ = {};
+  song_pos = 0;
+}
+
+void Engine::cue_linear(int track, uint32_t p) {
+  PlayInfo& pi = playinfo[track];
+  const TrkInfo& t = song.trkinfo[track];
+  if (t.mode == song::MODE_SETUP) {
+    pi.done = true;
+    return;
+  }
+  while (!pi.done && pi.cursor->time + pi.offset < p) {
+    if (t.status == song::STATUS_MUTE) {
+      pi.done = true;
+    } else if (pi.cursor->is_end()) {
+      if (t.mode != song::MODE_LINK || !next_link(track, pi.cursor)) pi.done = true;
+    } else {
+      ++pi.cursor;
+    }
+  }
+}
+
+void Engine::cue_loop(int track, uint32_t p) {
+  PlayInfo& pi = playinfo[track];
+  const TrkInfo& t = song.trkinfo[track];
+  const Event* start = first_event_of(track);
+  while (!pi.done && pi.cursor->time + pi.offset < p) {
+    if (t.status == song::STATUS_MUTE || start->is_end()) {
+      pi.done = true;
+    } else if (!pi.cursor->is_end()) {
+      ++pi.cursor;
+    } else {
+      const uint32_t length = pi.cursor->time;
+      pi.offset += length;
+      if (pi.offset == 0) {
+        pi.done = true;
+        break;
+      }
+      // Whole repeats that end before p are passed over in one step: the cursor lands in
+      // the repeat whose end is the first at or after p, as walking them would.
+      if (pi.offset + length < p) pi.offset = ((p - 1) / length) * length;
+      pi.cursor = start;
+    }
+  }
+}
+
+void Engine::CueToPosition() {
+  const uint32_t p = song_pos;
+  ResetPlayCursors();
+  song_pos = p;
+  for (int i = 0; i < song::NUM_TRACKS; ++i) {
+    if (song.trkinfo[i].mode == song::MODE_LOOP)
+      cue_loop(i, p);
+    else
+      cue_linear(i, p);
+  }
+}
+
+void Engine::Prefill() {
+  if (!ready_ || !pos_dirty) return;
+  CueToPosition();
+  ring_clear(seq_output.header());
+  FeedQueue();
+  pos_dirty = false;
+  idle_ticks = 0;
+  host().post_view_command(CM_FADERS, 0);
+}
+
+bool Engine::queue_end_record(int track, uint32_t time) {
+  const Event end = song::end_event(time);
+  return driver->send(seq_handle, reinterpret_cast<const uint8_t*>(&end),
+                      song.trkinfo[track].port) != 0;
+}
+
+// The selected track stands at its DATA_END. False when the queue is full.
+bool Engine::end_of_track(int track, int candidates, int linear_candidates) {
+  PlayInfo& pi = playinfo[track];
+  const TrkInfo& t = song.trkinfo[track];
+  if (t.mode == song::MODE_LOOP && t.status == song::STATUS_PLAY && pi.sent &&
+      (linear_candidates > 0 || recording_)) {
+    pi.offset += pi.cursor->time;
+    pi.cursor = first_event_of(track);
+    if (pi.offset == 0) pi.done = true;
+    return true;
+  }
+  if (t.mode == song::MODE_LINK && next_link(track, pi.cursor)) return true;
+  // Whatever the mode, the track that ends last marks the end of the song, so that a Loop
+  // track outliving the others still lets the run stop by itself.
+  if (candidates == 1 && !recording_ && !queue_end_record(track, pi.cursor->time + pi.offset))
+    return false;
+  pi.done = true;
+  return true;
+}
+
+Engine::Fed Engine::feed_event(int track) {
+  PlayInfo& pi = playinfo[track];
+  const TrkInfo& t = song.trkinfo[track];
+  const song::SeqInfo& s = song.seqinfo;
+  const Event& e = *pi.cursor;
+  if (t.mode == song::MODE_SETUP) {
+    pi.done = true;
+    return Fed::Next;
+  }
+  const bool solo_elsewhere = song.solo_track != 0 && song.solo_track != track + 1;
+  const bool punched_out = recording_ && s.punch_on && track == record_track &&
+                           t.mode == song::MODE_LINEAR && e.is_note_on() && e.time >= s.punch_in &&
+                           e.time <= s.punch_out;
+  // A marked record (status bit 7 clear) is never a message; it is passed over.
+  if (t.status != song::STATUS_PLAY || solo_elsewhere || punched_out || e.is_marked()) {
+    ++pi.cursor;
+    return Fed::Next;
+  }
+  if (t.mode == song::MODE_LOOP) pi.sent = true;
+  const uint32_t time = e.time + pi.offset;
+  if (e.is_sysex()) {
+    if (!write_sysex(track, e, time)) return Fed::Full;
+    ++pi.cursor;
+    if (stream_sysex()) return Fed::Next;
+    sysex_pending = true;
+    return Fed::Full;
+  }
+  const Event out = queued_copy(e, time, t);
+  if (!driver->send(seq_handle, reinterpret_cast<const uint8_t*>(&out), t.port)) return Fed::Full;
+  ++pi.cursor;
+  return Fed::Next;
+}
+
+void Engine::FeedQueue() {
+  if (!ready_) return;
+  if (sysex_pending) {
+    if (!stream_sysex()) return;
+    sysex_pending = false;
+  }
+  while (!disable_playback && !end_reached && !sysex_pending) {
+    int best = -1;
+    uint32_t best_time = 0;
+    int candidates = 0;
+    int linear = 0;
+    for (int i = 0; i <= last_track; ++i) {
+      const PlayInfo& pi = playinfo[i];
+      if (pi.done) continue;
+      ++candidates;
+      if (song.trkinfo[i].mode != song::MODE_LOOP) ++linear;
+      const uint32_t time = pi.cursor->time + pi.offset;
+      if (best < 0 || time < best_time) {
+        best = i;
+        best_time = time;
+      }
+    }
+    if (best < 0) {
+      end_reached = true;
+      return;
+    }
+    if (playinfo[best].cursor->is_end()) {
+      if (!end_of_track(best, candidates, linear)) return;
+    } else if (feed_event(best) == Fed::Full) {
+      return;
+    }
+  }
+}
+
+// The six header bytes of a system exclusive message, all or nothing.
+bool Engine::write_sysex(int track, const Event& e, uint32_t time) {
+  const uint8_t port = static_cast<uint8_t>(song.trkinfo[track].port);
+  const uint8_t header[6] = {song::SYSEX,
+                             port,
+                             static_cast<uint8_t>(time),
+                             static_cast<uint8_t>(time >> 8),
+                             static_cast<uint8_t>(time >> 16),
+                             static_cast<uint8_t>(time >> 24)};
+  if (!ring_write(seq_output.header(), header)) return false;
+  stream_ = {e.sysex_ref(), 0, 0, port};
+  return true;
+}
+
+// Streams the data of the pending system exclusive message, then its trailer. False when
+// the queue filled first; the next call goes on where this one stopped.
+bool Engine::stream_sysex() {
+  MxBlockHeader* ring = seq_output.header();
+  if (stream_.stage < 2) {
+    stream_.stage = 1;
+    while (song.sysex.valid(stream_.block)) {
+      const song::SysexBlock& b = song.sysex.block(stream_.block);
+      for (; stream_.index < b.count; ++stream_.index) {
+        const uint8_t byte = b.data[stream_.index];
+        if (byte > 0x7F) continue;  // never a status inside the data
+        if (!ring_put(ring, byte)) return false;
+      }
+      stream_.block = b.next;
+      stream_.index = 0;
+    }
+    stream_.stage = 2;
+  }
+  const uint8_t trailer[6] = {0xF7, stream_.port, 0, 0, 0, 0};
+  return ring_write(ring, trailer);
+}
+
+void Engine::LocateDriver() {
+  if (ready_ && pos_dirty) driver->locate(static_cast<int32_t>(song_pos));
+}
+
+int Engine::StartRun() {
+  if (!ready_ || running()) return 0;
+  PrePlaySends();
+  if (pos_dirty) {
+    own_locate = true;
+    driver->locate(static_cast<int32_t>(song_pos));
+    MarkPositionDirty();
+    Prefill();
+  }
+  const int32_t unit = driver->get_param(MX_PARAM_BEAT_TICKS);
+  counter_unit = unit > 0 ? static_cast<uint32_t>(unit) : 480;
+  shown_pos = 0xFFFFFFFF;
+  // Everything sent at once above must be out before the first queued event. A driver
+  // that never drains its direct ring is not waited for beyond two seconds.
+  for (int waited = 0; !ring_empty(direct_output.header()) && waited < 2000; ++waited)
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  if (!driver->start()) {
+    host().beep();
+    return 0;
+  }
+  return 1;
+}
+
+void Engine::StopRun() {
+  if (ready_ && (running() || recording_)) driver->stop();
+}
+
+void Engine::Rewind() {
+  if (running()) StopRun();
+  PrePlaySends();
+  const song::SeqInfo& s = song.seqinfo;
+  if (s.start_on) {
+    SetSongPosition(s.start_time);
+    Chase();
+    if (ready_) driver->locate(static_cast<int32_t>(s.start_time));
+    MarkPositionDirty();
+  } else {
+    RewindToZero();
+  }
+  paused = false;
+}
+
+void Engine::RewindToZero() {
+  if (running()) return;
+  ResetPlayCursors();
+  if (ready_) driver->reset();
+  // The driver's queue is empty now: the next start must fill it again.
+  MarkPositionDirty();
+  redraw(Field::All);
+}
+
+void Engine::position_report(int32_t position) {
+  if (!feeding_busy && !disable_playback && running()) {
+    feeding_busy = true;
+    const song::SeqInfo& s = song.seqinfo;
+    if (s.stop_on && s.stop_time <= static_cast<uint32_t>(position)) {
+      TransportKey('s');
+    } else {
+      SetSongPosition(static_cast<uint32_t>(position));
+      redraw(Field::Counters);
+      FeedQueue();
+      // The views hear of the position through one posted command and redraw later, so
+      // the queue is topped up once more after the notice rather than between redraws.
+      host().post_view_command(CM_POSITION, position);
+      FeedQueue();
+    }
+    feeding_busy = false;
+  }
+  if (ready_) driver->ack_position(seq_handle);
+}
+
+void Engine::position_moved(int32_t position) {
+  if (!own_locate && !disable_playback) {
+    song_pos = static_cast<uint32_t>(position);
+    MarkPositionDirty();
+    Prefill();
+    RecomputeTrackPositions();
+    views_hold_pos = false;
+    host().post_view_command(CM_POSITION, position);
+    redraw(Field::All);
+  }
+  own_locate = false;
+}
+
+void Engine::RecomputeTrackPositions() {
+  if (views_hold_pos) return;
+  for (int i = 0; i < song::NUM_TRACKS; ++i) {
+    const PatInfo& p = song.patinfo[i];
+    if (!p.begaddr()) {
+      ReportAssertion(host(), "event != 0", "SEQ", 778);
+      track_pos[i] = 0;
+      continue;
+    }
+    const Event* begin = p.begaddr();
+    const Event* end = begin + p.num_events - 1;
+    const Event* first = std::partition_point(
+        begin, end, [&](const Event& e) { return !e.is_end() && e.time < song_pos; });
+    track_pos[i] = static_cast<uint32_t>(first - begin);
+  }
+}
+
+}  // namespace morvane::engine

@@ -1,0 +1,320 @@
+// The sequencer engine: the driver's ports and shared blocks, the play cursors that keep the
+// play queue filled, recording, the transport's logic, the options, tap tempo and audition.
+//
+// Everything here runs on the program's one thread. The driver calls notify_callback from
+// its own threads; the callback only queues the notification, and dispatch_notifications
+// handles the queue on the program's thread.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/rings.h"
+#include "midimux/driver.hpp"
+#include "song/CONDUCT.h"
+#include "song/song.h"
+
+namespace morvane::song {
+class UndoFile;
+}
+
+namespace morvane::engine {
+
+using song::Event;
+
+// Per-track play state.
+struct PlayInfo {
+  const Event* cursor = nullptr;  // next event of the track to queue
+  uint32_t offset = 0;            // added to event times: grows at each loop repeat or link
+  bool sent = false;              // a Loop track queued an event since the last cue
+  bool done = true;               // nothing more to play in this run
+};
+
+enum TransportButton { BUTTON_RECORD, BUTTON_PLAY, BUTTON_REWIND, BUTTON_FF, BUTTON_STOP };
+inline constexpr int BUTTON_COUNT = 5;
+struct ButtonState {
+  bool enabled = true;
+  bool down = false;
+};
+
+// Fields of the transport bar that the engine asks to be redrawn.
+enum class Field { All, Counters, Tempo, Meter, Sync, Buttons };
+
+// The windows the engine talks to that are not registered views: the transport bar, the
+// Tempo dialog and the track sheet's rows. The GUI implements it; every call is a notice.
+class EngineUi {
+ public:
+  virtual ~EngineUi() = default;
+  virtual void redraw(Field) {}
+  virtual void tempo_dialog_refresh() {}
+  virtual void track_row_changed(int /*track*/) {}
+  virtual void tempo_window_changed() {}
+};
+
+// Loads the driver; null when it cannot be loaded.
+using DriverLoader = std::function<std::shared_ptr<Driver>()>;
+std::shared_ptr<Driver> load_default_driver();
+
+// Keys of TransportKey besides characters.
+inline constexpr int KEY_SPACE = 0x20;
+inline constexpr int KEY_F2 = 0x1002;
+inline constexpr int KEY_F3 = 0x1003;
+inline constexpr int KEY_F4 = 0x1004;
+inline constexpr int KEY_F5 = 0x1005;
+inline constexpr int KEY_F6 = 0x1006;
+
+// Timer ids the engine gives Host::start_timer.
+inline constexpr int ENGINE_TIMER = 2;        // the 100 ms idle tick
+inline constexpr int AUDITION_TIMER = 0x2A7;  // the one-shot 500 ms note audition
+
+// Commands sent to the active window for MIDI input while nothing records.
+inline constexpr int CM_INPUT_NOTE_ON = 1200;
+inline constexpr int CM_INPUT_CONTROL = 1201;
+inline constexpr int CM_INPUT_PROGRAM = 1202;
+inline constexpr int CM_INPUT_NOTE_OFF = 1203;
+
+// The most records a take holds: a longer one could not be stored in a track anyway, and
+// the bound keeps memory in check under a flood of input.
+inline constexpr uint32_t TAKE_LIMIT = song::EVENT_LIMIT;
+// The most data bytes one recorded system exclusive message keeps.
+inline constexpr uint32_t SYSEX_INPUT_LIMIT = 1 << 20;
+
+// The metronome and lead-in settings as the Metronome dialog edits them.
+struct MetronomeOptions {
+  uint16_t click_accent = 0, click_record = 0, click_play = 0, click_sound = 1;
+  uint16_t leadin_beats = 0, leadin_record = 0, leadin_play = 0;
+};
+
+// The pre-play, transport and punch settings as the Controls dialog edits them: times as
+// bar:beat:tick with the limits of their fields.
+struct ControlsOptions {
+  uint16_t chase = 0, zero_ctrls = 0, send_patch = 0, send_volume = 0, send_pan = 0;
+  uint16_t start_on = 0, stop_on = 0, auto_rewind = 0, punch_on = 0;
+  song::Bbt start_time, stop_time, punch_in, punch_out;
+  uint32_t beat_max = 4;    // beats
+  uint32_t tick_max = 479;  // 4 * resolution / beat_unit - 1
+};
+
+struct TapChoice {
+  int track = 0;        // 0-63
+  int beat_choice = 2;  // 0-5 for "1", "2", "4", "8", "16", "32"
+};
+
+class Engine : public song::EngineLink {
+ public:
+  explicit Engine(song::Song& song);
+  ~Engine() override;
+  Engine(const Engine&) = delete;
+  Engine& operator=(const Engine&) = delete;
+
+  // song::EngineLink
+  void MarkPositionDirty() override;
+  void reset_track_position(int track) override { track_pos[track] = 0; }
+  void reset_track_positions() override { track_pos.fill(0); }
+  bool recording() const override { return recording_; }
+  uint32_t song_position() const override { return song_pos; }
+
+  // Set-up and shutdown.
+  [[nodiscard]] int OpenEngine(const DriverLoader& load = load_default_driver);
+  [[nodiscard]] int InitEngineSettings();
+  void ApplySettings(const song::SeqInfo& record);
+  void SendSettings(const song::SeqInfo& record);
+  void CloseEngine();
+  bool driver_ready() const { return ready_; }
+  bool running();  // driver parameter 7
+  // Starts the 100 ms idle tick through the host (start-up does it once).
+  void start_engine_timer();
+  void engine_timer_tick();
+
+  // Driver notifications.
+  static void notify_callback(void* context, uint32_t message, uint32_t wparam, int32_t lparam);
+  void dispatch_notifications();
+  int handle_notification(uint32_t message, uint32_t wparam, int32_t lparam);
+  size_t notifications_waiting();
+
+  // Playback.
+  void SetSongPosition(uint32_t ticks) { song_pos = ticks; }
+  uint32_t GetSongPosition() const { return song_pos; }
+  void ResetPlayCursors();
+  void CueToPosition();
+  void Prefill();
+  void FeedQueue();
+  void LocateDriver();
+  void PrePlaySends();
+  void Chase();
+  int StartRun();
+  void StopRun();
+  void Rewind();
+  void RewindToZero();
+  void RecomputeTrackPositions();
+  void InstallTempoMap();
+
+  // Recording.
+  void StartRecording();
+  void RecordInput();
+  void AppendToTake(const Event* record);
+  void FinishRecording();
+  int FixHangingNotes(std::vector<Event>& array);
+
+  // Transport.
+  void TransportKey(int key);
+  void SetButtonDown(int index);
+  void SetRunParams(bool recording_run);
+  void StopHandling();
+  enum class StepArea { Bar, Beat, Tick, Numerator, Denominator, Tempo };
+  void TransportStep(StepArea area, bool up);
+  // The counters' texts; nullopt when the field need not be redrawn.
+  std::optional<std::string> bbt_counter_text();
+  std::optional<std::string> smpte_counter_text();
+  std::string counter_notification_text();
+  std::string sync_text();
+
+  // Locate steps.
+  void next_measure();
+  void previous_measure();
+  void forward_measures(uint32_t n);
+  void back_measures(uint32_t n);
+  void go_to_last_event();
+  void go_to_track_end(int track);
+  void locate_bbt(song::Bbt position);
+  void locate_smpte(song::Smpte time);
+
+  // Options.
+  MetronomeOptions metronome_options();
+  void apply_metronome_options(const MetronomeOptions& options);
+  ControlsOptions controls_options();
+  void apply_controls_options(const ControlsOptions& options);
+  void toggle_echo();
+  void toggle_record_tempo();
+  void toggle_multi_track_record() { multi_track_record = !multi_track_record; }
+
+  // Tap Tempo; returns 1 when the song was re-timed.
+  [[nodiscard]] int TapTempo(const TapChoice& choice);
+  TapChoice tap_choice_default() const;
+
+  // Note audition.
+  void AuditionNote(int track, int port, const Event& event);
+  void StopAudition();
+
+  song::Song& song;
+  Host& host() { return *song.host; }
+  EngineUi* ui = nullptr;
+  // The program's undo file; recording and Tap Tempo take their snapshots in it.
+  song::UndoFile* undo = nullptr;
+  // Called from any thread when a notification has been queued.
+  std::function<void()> on_notification_waiting;
+
+  // Driver and blocks.
+  std::shared_ptr<Driver> driver;
+  int seq_handle = 0;
+  int direct_handle = 0;
+  SharedBlock seq_input, seq_output, direct_input, direct_output;
+  bool windows_ready = false;     // start-up has created the main windows
+  bool disable_playback = false;  // Options > Disable Playback
+  int skip_click = 0;             // driver echoes of parameters 10 and 27 to ignore
+  int skip_leadin = 0;
+
+  // Playback state.
+  uint32_t song_pos = 0;
+  bool pos_dirty = true;
+  uint32_t idle_ticks = 0;
+  bool own_locate = false;
+  bool views_hold_pos = false;
+  std::array<PlayInfo, song::NUM_TRACKS> playinfo{};
+  int last_track = -1;
+  bool end_reached = false;
+  bool sysex_pending = false;
+  bool feeding_busy = false;
+  std::array<uint32_t, song::NUM_TRACKS> track_pos{};
+  bool tempo_owned = false;
+  int record_track = -1;
+
+  // Recording state.
+  bool multi_track_record = false;
+  std::vector<Event> take;
+  bool take_full = false;
+  bool sysex_in = false;
+  Event sysex_record{};
+  std::vector<uint8_t> sysex_bytes;
+
+  // Transport state.
+  std::array<ButtonState, BUTTON_COUNT> buttons{};
+  bool paused = false;
+  uint32_t counter_unit = 480;  // parameter 33 at the last StartRun
+  uint32_t shown_pos = 0xFFFFFFFF;
+  song::Bbt shown_bbt{0, 0, 0};
+  uint32_t shown_seconds = 255;
+  int smpte_rate = 0;      // 0 = 30, 1 = 25, 2 = 24 frames per second
+  int smpte_absolute = 0;  // 0 relative, 1 absolute
+
+  // Note audition.
+  struct Audition {
+    bool sounding = false;
+    uint8_t status = 0, key = 0;
+    int port = 0;
+  } audition;
+
+ private:
+  struct Notification {
+    uint32_t message, wparam;
+    int32_t lparam;
+  };
+  // The system exclusive event being streamed into the queue.
+  struct SysexStream {
+    uint16_t block = 0;
+    uint16_t index = 0;
+    int stage = 0;  // 0 start, 1 inside the data, 2 data done
+    uint8_t port = 0;
+  };
+
+  void release_open_steps();
+  void parameter_changed(uint32_t param, int32_t value);
+  void position_report(int32_t position);
+  void position_moved(int32_t position);
+  void redraw(Field field) {
+    if (ui) ui->redraw(field);
+  }
+
+  // Feed helpers (SEQ.cpp).
+  const Event* first_event_of(int track) const;
+  const Event* linked_start(int track, int link) const;
+  bool next_link(int track, const Event*& cursor);
+  void cue_linear(int track, uint32_t p);
+  void cue_loop(int track, uint32_t p);
+  bool queue_end_record(int track, uint32_t time);
+  bool end_of_track(int track, int candidates, int linear_candidates);
+  enum class Fed { Next, Full };
+  Fed feed_event(int track);
+  bool write_sysex(int track, const Event& e, uint32_t time);
+  bool stream_sysex();
+  void send_direct(uint8_t status, uint8_t data1, uint8_t data2, int port);
+  void chase_track(int track);
+
+  // Recording helpers (RECORD.cpp).
+  int read_message(Event& record);
+  void store_record(const Event& record);
+  void finish_sysex_input();
+  void input_to_commands();
+  bool apply_take(bool keep);
+  bool install_take(std::vector<Event>& array);
+
+  // Transport helpers.
+  void step_position(StepArea area, bool up);
+  void locate_to(uint32_t ticks);
+
+  std::mutex queue_mutex_;
+  std::deque<Notification> queue_;
+  SysexStream stream_;
+  Event empty_track_ = song::end_event(0);
+  bool ready_ = false;
+  bool recording_ = false;
+};
+
+}  // namespace morvane::engine

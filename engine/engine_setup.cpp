@@ -1,0 +1,166 @@
+// Bringing the engine up and down: the driver library, the shared blocks, the two ports, the
+// sequencer settings from the driver, and the idle tick.
+#include <cstring>
+
+#include "engine/engine.h"
+#include "song/EDIT.h"
+#include "song/messages.h"
+
+namespace morvane::engine {
+
+namespace {
+
+constexpr int MSG_NO_LIBRARY = 107;
+constexpr int MSG_INPUT_BLOCK = 108;
+constexpr int MSG_OUTPUT_BLOCK = 109;
+constexpr int MSG_NO_PORT = 112;
+constexpr int MSG_TEMPO_BLOCK = 114;
+
+}  // namespace
+
+Engine::Engine(song::Song& s) : song(s) {
+  buttons[BUTTON_STOP].down = true;
+  song.engine = this;
+}
+
+Engine::~Engine() {
+  CloseEngine();
+  if (song.engine == this) song.engine = nullptr;
+}
+
+void Engine::MarkPositionDirty() {
+  pos_dirty = true;
+  idle_ticks = 0;
+}
+
+bool Engine::running() {
+  return ready_ && driver->get_param(MX_PARAM_RUNNING) != 0;
+}
+
+// Undoes what OpenEngine acquired, last first; each port is closed once.
+void Engine::release_open_steps() {
+  if (direct_handle) driver->close(direct_handle);
+  direct_output.release();
+  direct_input.release();
+  if (seq_handle) driver->close(seq_handle);
+  seq_output.release();
+  seq_input.release();
+  seq_handle = direct_handle = 0;
+  driver.reset();
+}
+
+int Engine::OpenEngine(const DriverLoader& load) {
+  const auto fail = [&](int message) {
+    if (driver) release_open_steps();
+    ShowMessage(host(), message);
+    return 0;
+  };
+  if (ready_) return 1;
+  driver = load ? load() : nullptr;
+  if (!driver) return fail(MSG_NO_LIBRARY);
+  if (!seq_input.allocate(MX_SEQ_INPUT_BYTES, MX_SEQ_INPUT_CAPACITY)) return fail(MSG_INPUT_BLOCK);
+  if (!seq_output.allocate(MX_SEQ_OUTPUT_BYTES, MX_SEQ_OUTPUT_CAPACITY))
+    return fail(MSG_OUTPUT_BLOCK);
+  const int seq = driver->open(notify_callback, this, MX_KIND_SEQUENCER, seq_input.header(),
+                               seq_output.header());
+  if (seq < MX_HANDLE_MIN) return fail(MSG_NO_PORT);
+  seq_handle = seq;
+  song.seqinfo.echo = static_cast<uint16_t>(driver->get_param(MX_PARAM_ECHO));
+  if (!direct_input.allocate(MX_DIRECT_INPUT_BYTES, MX_DIRECT_INPUT_CAPACITY))
+    return fail(MSG_INPUT_BLOCK);
+  if (!direct_output.allocate(MX_DIRECT_OUTPUT_BYTES, MX_DIRECT_OUTPUT_CAPACITY))
+    return fail(MSG_OUTPUT_BLOCK);
+  const int direct = driver->open(notify_callback, this, MX_KIND_DIRECT, direct_input.header(),
+                                  direct_output.header());
+  if (direct < MX_HANDLE_MIN) return fail(MSG_NO_PORT);
+  direct_handle = direct;
+  // The song keeps the conductor in the tempo block from its start, so the driver can be
+  // given it as it is.
+  if (!song.tempo_block) return fail(MSG_TEMPO_BLOCK);
+  ready_ = true;
+  song.driver = driver.get();
+  return 1;
+}
+
+int Engine::InitEngineSettings() {
+  song.trkinfo[0].selected = 1;
+  song::SeqInfo& d = song.seqdefaults;
+  if (ready_) {
+    const song::SeqInfo initial = song::initial_seqdefaults();
+    d = song::SeqInfo{};
+    const auto param_or = [&](int param, uint16_t low, uint16_t high, uint16_t fallback) {
+      const int32_t v = driver->get_param(param);
+      return v >= low && v <= high ? static_cast<uint16_t>(v) : fallback;
+    };
+    d.tempo = param_or(MX_PARAM_TEMPO, 1, 300, initial.tempo);
+    d.beats = param_or(MX_PARAM_BEATS, 1, 32, initial.beats);
+    const uint16_t beat_ticks = param_or(MX_PARAM_BEAT_TICKS, 60, 1920, 480);
+    d.beat_unit = static_cast<uint16_t>(song::WHOLE_NOTE_TICKS / beat_ticks);
+    d.leadin_beats = param_or(MX_PARAM_LEADIN_BEATS, 0, 99, 0);
+    d.click_accent = param_or(MX_PARAM_CLICK_ACCENT, 0, 0xFFFF, 0);
+    d.click_sound = param_or(MX_PARAM_CLICK_SOUND, 1, 2, 1);
+    d.overdub = 1;
+    d.echo = 5;
+    d.resolution = 480;
+    d.word_118 = 0;
+    d.word_120 = 1;
+    d.chase = 1;
+    d.zero_ctrls = 1;
+    d.send_patch = 0;
+    d.send_volume = 1;
+    d.send_pan = 1;
+    d.tempo_max = 300;
+    d.tempo_min = 1;
+    for (auto& c : d.rec_chans) c = 1;
+  }
+  ApplySettings(d);
+  for (int t = 0; t < song::NUM_TRACKS; ++t) song::reset_track(song, t);
+  return 1;
+}
+
+void Engine::ApplySettings(const song::SeqInfo& record) {
+  song::ApplySettings(song.seqinfo, record);
+}
+
+void Engine::SendSettings(const song::SeqInfo& r) {
+  if (!ready_) return;
+  const uint16_t unit = r.beat_unit ? r.beat_unit : 4;
+  driver->set_param(MX_PARAM_TEMPO, r.tempo);
+  driver->set_param(MX_PARAM_BEATS, r.beats);
+  driver->set_param(MX_PARAM_CLICK_SOUND, r.click_sound);
+  driver->set_param(MX_PARAM_BEAT_TICKS, song::WHOLE_NOTE_TICKS / unit);
+  driver->set_param(MX_PARAM_CLICK_ACCENT, r.click_accent);
+  driver->set_param(MX_PARAM_LEADIN_BEATS, r.leadin_beats);
+  song::set_initial_tempo(song, r.tempo);
+  song::set_song_meter(song, r.beats, unit);
+}
+
+void Engine::CloseEngine() {
+  if (!ready_) return;
+  StopAudition();
+  if (running()) driver->stop();
+  ready_ = false;
+  song.driver = nullptr;
+  host().stop_timer(ENGINE_TIMER);
+  release_open_steps();
+}
+
+void Engine::start_engine_timer() {
+  host().start_timer(ENGINE_TIMER, 100, [this] { engine_timer_tick(); });
+}
+
+// Re-cues the driver 800 ms after the last position change, and every 800 ms until done.
+void Engine::engine_timer_tick() {
+  if (disable_playback) return;
+  if (++idle_ticks >= 8) {
+    LocateDriver();
+    idle_ticks = 0;
+  }
+}
+
+void Engine::InstallTempoMap() {
+  if (!ready_) return;
+  tempo_owned = driver->set_tempo_map(seq_handle, song.tempo_block->header()) != 0;
+}
+
+}  // namespace morvane::engine

@@ -1,0 +1,145 @@
+// The driver's notifications: queued from whatever thread the driver calls on, handled on
+// the program's thread with the gates "ready" (the main windows exist) and "enabled"
+// (Disable Playback is off).
+#include "engine/engine.h"
+#include "song/trkinfo.h"
+
+namespace morvane::engine {
+
+void Engine::notify_callback(void* context, uint32_t message, uint32_t wparam, int32_t lparam) {
+  Engine* engine = static_cast<Engine*>(context);
+  {
+    std::lock_guard<std::mutex> lock(engine->queue_mutex_);
+    engine->queue_.push_back({message, wparam, lparam});
+  }
+  if (engine->on_notification_waiting) engine->on_notification_waiting();
+}
+
+size_t Engine::notifications_waiting() {
+  std::lock_guard<std::mutex> lock(queue_mutex_);
+  return queue_.size();
+}
+
+void Engine::dispatch_notifications() {
+  for (;;) {
+    Notification n;
+    {
+      std::lock_guard<std::mutex> lock(queue_mutex_);
+      if (queue_.empty()) return;
+      n = queue_.front();
+      queue_.pop_front();
+    }
+    handle_notification(n.message, n.wparam, n.lparam);
+  }
+}
+
+int Engine::handle_notification(uint32_t message, uint32_t wparam, int32_t lparam) {
+  const bool enabled = !disable_playback;
+  switch (message) {
+    case MX_NOTIFY_INPUT:
+      if (!windows_ready) break;
+      if (recording_)
+        RecordInput();
+      else
+        input_to_commands();
+      break;
+    case MX_NOTIFY_RUN_BEGUN:
+      if (!enabled) break;
+      if (wparam != 0) {
+        song_pos = 0;
+        MarkPositionDirty();
+        Prefill();
+      }
+      if (!recording_) SetButtonDown(BUTTON_PLAY);
+      break;
+    case MX_NOTIFY_RUN_ENDED:
+      if (windows_ready && enabled) StopHandling();
+      break;
+    case MX_NOTIFY_POSITION:
+      position_report(lparam);
+      break;
+    case MX_NOTIFY_COUNTER:
+      if (enabled) redraw(Field::Counters);
+      break;
+    case MX_NOTIFY_CURSOR_RESET:
+      if (windows_ready && !running()) ResetPlayCursors();
+      break;
+    case MX_NOTIFY_MOVED:
+      position_moved(lparam);
+      break;
+    case MX_NOTIFY_TEMPO_TAKEN:
+      if (ready_) driver->set_tempo_map(seq_handle, nullptr);
+      tempo_owned = false;
+      return 1;
+    case MX_NOTIFY_PARAM:
+      if (windows_ready) parameter_changed(wparam, lparam);
+      break;
+    default:
+      break;
+  }
+  return 0;
+}
+
+void Engine::parameter_changed(uint32_t param, int32_t value) {
+  song::SeqInfo& s = song.seqinfo;
+  const uint16_t v = static_cast<uint16_t>(value);
+  switch (param) {
+    case MX_PARAM_SYNC_SOURCE:
+      redraw(Field::Sync);
+      break;
+    case MX_PARAM_TEMPO:
+      s.tempo = v;
+      redraw(Field::Tempo);
+      if (ui) ui->tempo_dialog_refresh();
+      break;
+    case MX_PARAM_BEATS:
+      s.beats = v;
+      redraw(Field::Meter);
+      break;
+    case MX_PARAM_CLICK_ON:
+      if (skip_click > 0)
+        --skip_click;
+      else
+        s.click_record = s.click_play = v;
+      break;
+    case MX_PARAM_LEADIN_ON:
+      if (skip_leadin > 0)
+        --skip_leadin;
+      else
+        s.leadin_record = s.leadin_play = v;
+      break;
+    case MX_PARAM_LEADIN_BEATS:
+      s.leadin_beats = v;
+      break;
+    case MX_PARAM_FAST_FORWARD:
+      SetButtonDown(BUTTON_FF);
+      break;
+    case 32:
+      SetButtonDown(BUTTON_PLAY);
+      break;
+    case MX_PARAM_BEAT_TICKS:
+      // A value that is no beat length of ours would divide by zero or give no meter.
+      if (v == 0 || v > song::WHOLE_NOTE_TICKS) break;
+      s.beat_unit = static_cast<uint16_t>(song::WHOLE_NOTE_TICKS / v);
+      redraw(Field::Meter);
+      break;
+    case 100:
+    case 101: {
+      const int track = song::single_selected_track(song);
+      const int high = (static_cast<uint32_t>(value) >> 16) & 0xFFFF;
+      if (track < 0) break;
+      if (param == 100) {
+        if (high != 255 && high > 15) break;
+        song.trkinfo[track].chan = static_cast<int16_t>(high == 255 ? 0 : high + 1);
+      } else {
+        song.trkinfo[track].port = static_cast<int16_t>(high);
+      }
+      if (ui) ui->track_row_changed(track);
+      break;
+    }
+    default:
+      break;
+  }
+}
+
+}  // namespace morvane::engine

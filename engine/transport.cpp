@@ -1,0 +1,241 @@
+// The transport's logic: the keys, the buttons' states, the run-start parameters, stop
+// handling, stepping the counter fields, the meter and the tempo, and the counters' texts.
+#include <cctype>
+#include <cstdio>
+
+#include "engine/engine.h"
+#include "song/EDIT.h"
+
+namespace morvane::engine {
+
+namespace {
+
+int transport_char(int key) {
+  switch (key) {
+    case KEY_F2:
+      return 'p';
+    case KEY_F3:
+      return 'r';
+    case KEY_F4:
+      return 's';
+    case KEY_F5:
+      return 'w';
+    case KEY_F6:
+      return 'f';
+    default:
+      return key < 0x80 ? std::tolower(key) : key;
+  }
+}
+
+}  // namespace
+
+void Engine::TransportKey(int key) {
+  key = transport_char(key);
+  if (key < 0x20) return;
+  const int32_t ff = ready_ ? driver->get_param(MX_PARAM_FAST_FORWARD) : 0;
+  if (key == KEY_SPACE) {
+    if (!recording_) {
+      key = 'p';
+    } else {
+      if (running()) {
+        driver->stop();
+        paused = true;
+      } else if (paused && ready_) {
+        driver->start();
+        paused = false;
+      }
+      return;
+    }
+  }
+  switch (key) {
+    case 'p':
+      if (recording_ || disable_playback) return;
+      if (ff > 1) {
+        if (running()) driver->end_fast_forward();
+      } else if (running()) {
+        TransportKey('s');
+      } else {
+        SetRunParams(false);
+        StartRun();
+      }
+      break;
+    case 'f':
+      if (recording_) return;
+      if (ff > 1) {
+        if (running()) driver->end_fast_forward();
+      } else {
+        SetRunParams(false);
+        StartRun();
+        if (ready_) driver->fast_forward();
+      }
+      break;
+    case 'r':
+      if (paused) return;
+      if (running()) {
+        if (recording_) TransportKey('s');
+        return;
+      }
+      SetButtonDown(BUTTON_RECORD);
+      SetRunParams(true);
+      StartRecording();
+      // begin_tempo_take shows "Out of Memory" itself when it fails.
+      if (recording_ && song.seqinfo.record_tempo && !song::begin_tempo_take(song, tempo_owned))
+        song.seqinfo.record_tempo = 0;
+      break;
+    case 's':
+      // A paused recording is resumed and then stopped, so that it ends (and is offered
+      // for keeping) like any other.
+      if (paused) {
+        if (ready_) driver->start();
+        paused = false;
+      }
+      StopRun();
+      return;
+    case 'w':
+      Rewind();
+      break;
+    default:
+      return;
+  }
+  paused = false;
+}
+
+void Engine::SetButtonDown(int index) {
+  if (paused) return;
+  for (int b = 0; b < BUTTON_COUNT; ++b)
+    if (b != BUTTON_REWIND) buttons[b].down = false;
+  buttons[index].down = true;
+  const bool record_down = buttons[BUTTON_RECORD].down;
+  buttons[BUTTON_PLAY].enabled = !record_down;
+  buttons[BUTTON_FF].enabled = !record_down;
+  buttons[BUTTON_RECORD].enabled = !buttons[BUTTON_PLAY].down && !buttons[BUTTON_FF].down;
+  redraw(Field::Buttons);
+}
+
+void Engine::SetRunParams(bool recording_run) {
+  if (!ready_) return;
+  const song::SeqInfo& s = song.seqinfo;
+  const bool click = recording_run ? s.click_record : s.click_play;
+  driver->set_param(MX_PARAM_CLICK_ON, click ? 1 : 0);
+  driver->set_param(MX_PARAM_LEADIN_ON, recording_run ? s.leadin_record : s.leadin_play);
+  driver->set_param(MX_PARAM_LEADIN_BEATS, s.leadin_beats);
+  skip_click = 2;
+  skip_leadin = 2;
+}
+
+void Engine::StopHandling() {
+  // A pause ends the driver's run too; the recording goes on, so nothing else happens (an
+  // auto-rewind here would move a paused recording back to the start).
+  if (paused) {
+    RecomputeTrackPositions();
+    return;
+  }
+  FinishRecording();
+  SetButtonDown(BUTTON_STOP);
+  RecomputeTrackPositions();
+  if (song.seqinfo.auto_rewind) {
+    TransportKey('w');
+  } else {
+    host().post_view_command(CM_REFRESH, 0);
+    redraw(Field::All);
+  }
+}
+
+void Engine::step_position(StepArea area, bool up) {
+  song::Bbt b = song::ticks_to_bbt(song, song_pos);
+  uint32_t target = song_pos;
+  if (area == StepArea::Tick && !up) {
+    if (song_pos == 0) return;
+    target = song_pos - 1;
+  } else {
+    uint32_t& part = area == StepArea::Bar ? b.bar : area == StepArea::Beat ? b.beat : b.tick;
+    if (up)
+      ++part;
+    else if (part > 1)
+      --part;
+    else
+      return;
+    target = song::bbt_to_ticks(song, b);
+  }
+  SetSongPosition(target);
+  MarkPositionDirty();
+  redraw(Field::Counters);
+}
+
+void Engine::TransportStep(StepArea area, bool up) {
+  if (area == StepArea::Tempo) {
+    if (up)
+      song::tempo_up(song);
+    else
+      song::tempo_down(song);
+    if (ui) ui->tempo_window_changed();
+    redraw(Field::Tempo);
+    redraw(Field::Counters);
+    return;
+  }
+  if (running()) return;
+  if (area == StepArea::Numerator || area == StepArea::Denominator) {
+    if (area == StepArea::Numerator) {
+      if (up)
+        song::beats_up(song);
+      else
+        song::beats_down(song);
+    } else {
+      if (up)
+        song::beat_unit_up(song);
+      else
+        song::beat_unit_down(song);
+    }
+    host().post_view_command(CM_REFRESH, 0);
+    song::mark_modified(song);
+    redraw(Field::Meter);
+    return;
+  }
+  step_position(area, up);
+}
+
+std::optional<std::string> Engine::bbt_counter_text() {
+  if (song_pos == shown_pos) return std::nullopt;
+  shown_pos = song_pos;
+  const song::Bbt b = song::ticks_to_bbt(song, song_pos);
+  uint32_t shown = song_pos;
+  if (running()) {
+    // While running the counter shows beat starts and changes only with the beat.
+    if (b.bar == shown_bbt.bar && b.beat == shown_bbt.beat) return std::nullopt;
+    shown -= b.tick;
+  }
+  shown_bbt = b;
+  return song::format_position(song, shown);
+}
+
+std::optional<std::string> Engine::smpte_counter_text() {
+  const uint32_t fps = song::frame_rate(smpte_rate);
+  const bool external = ready_ && driver->get_param(MX_PARAM_SYNC_SOURCE) == 2;
+  const uint32_t frames = external ? static_cast<uint32_t>(driver->get_param(
+                                         smpte_absolute ? MX_PARAM_SMPTE_ABS : MX_PARAM_SMPTE_REL))
+                                   : song::ticks_to_frames(song, song_pos, fps);
+  const uint32_t seconds = frames / fps;
+  if (seconds == shown_seconds && running()) return std::nullopt;
+  shown_seconds = seconds;
+  return song::format_smpte(song::frames_to_smpte(frames, fps));
+}
+
+std::string Engine::counter_notification_text() {
+  const uint32_t value = ready_ ? static_cast<uint32_t>(driver->get_param(MX_PARAM_COUNTER)) : 0;
+  char text[24];
+  std::snprintf(text, sizeof text, "%-10u", value / (counter_unit ? counter_unit : 1) + 1);
+  return text;
+}
+
+std::string Engine::sync_text() {
+  switch (ready_ ? driver->get_param(MX_PARAM_SYNC_SOURCE) : 0) {
+    case 1:
+      return "MIDI Sync";
+    case 2:
+      return "MTC/SMPTE";
+    default:
+      return "Internal Sync";
+  }
+}
+
+}  // namespace morvane::engine
