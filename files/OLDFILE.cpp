@@ -221,7 +221,9 @@ Failure read_tail(ByteCursor& in, OldSong& s) {
 Failure parse(ByteCursor& in, OldSong& s) {
   read_settings(in, s);
   if (in.failed()) return Failure::ReadError;
-  if (s.settings.beats > METER_LIMIT || s.settings.beat_unit > METER_LIMIT)
+  // A meter of 0 beats or a beat of length 0 would divide by zero wherever bars are counted.
+  const SeqInfo& q = s.settings;
+  if (q.beats == 0 || q.beats > METER_LIMIT || q.beat_unit == 0 || q.beat_unit > METER_LIMIT)
     return Failure::NotValid;
   for (int t = 0; t < NUM_TRACKS; ++t) {
     uint8_t r[OLD_TRACK_BYTES];

@@ -138,7 +138,7 @@ SafeFileWriter::~SafeFileWriter() {
 }
 
 void SafeFileWriter::write(const void* data, size_t n) {
-  if (!ok()) return;
+  if (!ok() || n == 0) return;
   const uint8_t* p = static_cast<const uint8_t*>(data);
   if (n >= buffer_.size()) {
     if (flush()) write_all(fd_, p, n, error_);
@@ -220,6 +220,7 @@ bool FileReader::read(void* out, size_t n) {
     remaining_ = 0;
     return false;
   }
+  if (n == 0) return true;
   uint8_t* o = static_cast<uint8_t*>(out);
   const size_t buffered = std::min(n, fill_ - pos_);
   std::memcpy(o, buffer_.data() + pos_, buffered);

@@ -44,11 +44,11 @@ class ByteCursor {
   bool take(void* out, size_t n) {
     if (n > remaining()) {
       failed_ = true;
-      std::memset(out, 0, n);
+      if (n) std::memset(out, 0, n);
       p_ = end_;
       return false;
     }
-    std::memcpy(out, p_, n);
+    if (n) std::memcpy(out, p_, n);
     p_ += n;
     return true;
   }

@@ -42,7 +42,7 @@ bool equal_ignoring_case(std::string_view a, std::string_view b) {
 InstrumentRecord make_instrument(std::string_view name, int16_t port, int16_t chan, int16_t patch,
                                  int16_t bank) {
   InstrumentRecord r{};
-  std::memcpy(r.name, name.data(), std::min(name.size(), sizeof r.name - 1));
+  if (!name.empty()) std::memcpy(r.name, name.data(), std::min(name.size(), sizeof r.name - 1));
   r.port = port;
   r.chan = chan;
   r.patch = patch;
