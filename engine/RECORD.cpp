@@ -303,10 +303,10 @@ int Engine::FixHangingNotes(std::vector<Event>& a) {
       }
     }
   }
-  if (too_many)
-    ShowMessage(host(), MSG_TOO_MANY_HANGING);
-  else if (added > 0)
-    ShowMessage(host(), MSG_NOTES_TRUNCATED);
+  // These two texts are longer than a numbered message box holds; they are shown whole.
+  if (too_many || added > 0)
+    host().message_box(host().load_string(too_many ? MSG_TOO_MANY_HANGING : MSG_NOTES_TRUNCATED),
+                       CAPTION, Buttons::Ok, Icon::None, false);
   a.push_back(song::end_event(end));
   return static_cast<int>(a.size()) - before;
 }

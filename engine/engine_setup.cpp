@@ -115,6 +115,7 @@ int Engine::InitEngineSettings() {
   }
   ApplySettings(d);
   for (int t = 0; t < song::NUM_TRACKS; ++t) song::reset_track(song, t);
+  song::clear_modified_only(song);  // the empty song of a new session has nothing to save
   return 1;
 }
 
