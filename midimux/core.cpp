@@ -33,6 +33,7 @@ Core::Core(const Config& config, int config_errors, bool virtual_clock, BackendF
   else
     clock_ = std::make_unique<RealClock>();
   Stats::bump(stats_.config_errors, config_errors);
+  quiet_alsa_library();
   build_devices(std::move(factory));
   notes_ = NoteTracker(outputs_.size());
   tempo_map_.set_constant(tempo_);

@@ -1,24 +1,175 @@
-// The built-in General MIDI alsa.
+// The ALSA sequencer client "Morvane": output ports that other programs and hardware connect
+// to, one input port, optional connection by port name, and a thread reading input. Without
+// /dev/snd/seq it reports why and plays nothing.
+#include <poll.h>
+#include <sys/eventfd.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cctype>
+#include <thread>
+#include <vector>
+
+#include "midimux/backends/alsa_translate.h"
 #include "midimux/backends/backend.h"
 
 namespace morvane::midimux {
 
 namespace {
 
-class UnavailableAlsa : public Backend {
+void quiet_alsa(const char*, int, const char*, int, const char*, ...) {}
+
+bool contains_nocase(const std::string& hay, const std::string& needle) {
+  auto lower = [](std::string s) {
+    std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return std::tolower(c); });
+    return s;
+  };
+  return !needle.empty() && lower(hay).find(lower(needle)) != std::string::npos;
+}
+
+class AlsaBackend : public Backend {
  public:
+  explicit AlsaBackend(const Config& cfg);
+  ~AlsaBackend() override;
+
   const char* kind() const override { return "alsa"; }
-  bool available() const override { return false; }
-  std::string reason() const override { return "not built"; }
-  int output_count() const override { return 1; }
-  std::string output_name(int) const override { return "Morvane out 1"; }
-  bool send(int, const uint8_t*, size_t) override { return true; }
+  bool available() const override { return seq_ != nullptr; }
+  std::string reason() const override { return reason_; }
+  int output_count() const override { return outputs_; }
+  std::string output_name(int local) const override {
+    return name_ + " out " + std::to_string(local + 1);
+  }
+  int input_count() const override { return 1; }
+  std::string input_name(int) const override { return name_ + " in"; }
+  bool send(int local, const uint8_t* bytes, size_t n) override;
+  std::string failure_reason() const override { return failure_; }
+  void start_input(InputSink sink) override;
+
+ private:
+  void connect_by_name(const Config& cfg);
+  void read_input();
+
+  snd_seq_t* seq_ = nullptr;
+  std::string name_, reason_, failure_;
+  int outputs_;
+  std::vector<int> out_ports_;
+  int in_port_ = -1;
+  int stop_fd_ = -1;
+  InputSink sink_;
+  std::thread reader_;
 };
+
+AlsaBackend::AlsaBackend(const Config& cfg)
+    : name_(cfg.alsa_client_name), outputs_(cfg.alsa_outputs) {
+  const int err = snd_seq_open(&seq_, "default", SND_SEQ_OPEN_DUPLEX, SND_SEQ_NONBLOCK);
+  if (err < 0) {
+    seq_ = nullptr;
+    reason_ = std::string("no ALSA sequencer (/dev/snd/seq): ") + snd_strerror(err);
+    return;
+  }
+  snd_seq_set_client_name(seq_, name_.c_str());
+  for (int i = 0; i < outputs_; ++i)
+    out_ports_.push_back(snd_seq_create_simple_port(
+        seq_, output_name(i).c_str(), SND_SEQ_PORT_CAP_READ | SND_SEQ_PORT_CAP_SUBS_READ,
+        SND_SEQ_PORT_TYPE_MIDI_GENERIC | SND_SEQ_PORT_TYPE_APPLICATION));
+  in_port_ = snd_seq_create_simple_port(
+      seq_, input_name(0).c_str(), SND_SEQ_PORT_CAP_WRITE | SND_SEQ_PORT_CAP_SUBS_WRITE,
+      SND_SEQ_PORT_TYPE_MIDI_GENERIC | SND_SEQ_PORT_TYPE_APPLICATION);
+  reason_ = "client " + std::to_string(snd_seq_client_id(seq_));
+  connect_by_name(cfg);
+}
+
+AlsaBackend::~AlsaBackend() {
+  if (reader_.joinable()) {
+    const uint64_t one = 1;
+    (void)!write(stop_fd_, &one, sizeof one);
+    reader_.join();
+  }
+  if (stop_fd_ >= 0) close(stop_fd_);
+  if (seq_) snd_seq_close(seq_);
+}
+
+// Connects output i to the first other port whose name contains alsa.connect_out number i,
+// and the input from the first port whose name contains alsa.connect_in.
+void AlsaBackend::connect_by_name(const Config& cfg) {
+  snd_seq_client_info_t* client;
+  snd_seq_port_info_t* port;
+  snd_seq_client_info_alloca(&client);
+  snd_seq_port_info_alloca(&port);
+  snd_seq_client_info_set_client(client, -1);
+  const int self = snd_seq_client_id(seq_);
+  std::vector<bool> out_done(out_ports_.size(), false);
+  bool in_done = cfg.alsa_connect_in.empty();
+  while (snd_seq_query_next_client(seq_, client) >= 0) {
+    const int id = snd_seq_client_info_get_client(client);
+    if (id == self) continue;
+    snd_seq_port_info_set_client(port, id);
+    snd_seq_port_info_set_port(port, -1);
+    while (snd_seq_query_next_port(seq_, port) >= 0) {
+      const std::string pname = snd_seq_port_info_get_name(port);
+      const unsigned caps = snd_seq_port_info_get_capability(port);
+      const int pid = snd_seq_port_info_get_port(port);
+      for (size_t i = 0; i < out_ports_.size() && i < cfg.alsa_connect_out.size(); ++i) {
+        if (out_done[i] || !(caps & SND_SEQ_PORT_CAP_SUBS_WRITE)) continue;
+        if (contains_nocase(pname, cfg.alsa_connect_out[i]))
+          out_done[i] = snd_seq_connect_to(seq_, out_ports_[i], id, pid) >= 0;
+      }
+      if (!in_done && (caps & SND_SEQ_PORT_CAP_SUBS_READ) &&
+          contains_nocase(pname, cfg.alsa_connect_in))
+        in_done = snd_seq_connect_from(seq_, in_port_, id, pid) >= 0;
+    }
+  }
+}
+
+bool AlsaBackend::send(int local, const uint8_t* bytes, size_t n) {
+  if (!seq_ || local < 0 || static_cast<size_t>(local) >= out_ports_.size()) return true;
+  snd_seq_event_t ev;
+  if (!midi_to_alsa(bytes, n, ev)) return true;
+  snd_seq_ev_set_source(&ev, out_ports_[local]);
+  snd_seq_ev_set_subs(&ev);
+  snd_seq_ev_set_direct(&ev);
+  int err = snd_seq_event_output_direct(seq_, &ev);
+  if (err == -EAGAIN) err = snd_seq_event_output_direct(seq_, &ev);
+  if (err >= 0 || err == -EAGAIN) return true;  // a full kernel buffer drops one message
+  failure_ = std::string("the ALSA sequencer failed: ") + snd_strerror(err);
+  return false;
+}
+
+void AlsaBackend::start_input(InputSink sink) {
+  if (!seq_) return;
+  sink_ = std::move(sink);
+  stop_fd_ = eventfd(0, EFD_CLOEXEC);
+  if (stop_fd_ < 0) return;
+  reader_ = std::thread([this] { read_input(); });
+}
+
+void AlsaBackend::read_input() {
+  const int count = snd_seq_poll_descriptors_count(seq_, POLLIN);
+  std::vector<pollfd> fds(static_cast<size_t>(count) + 1);
+  snd_seq_poll_descriptors(seq_, fds.data(), static_cast<unsigned>(count), POLLIN);
+  fds[count] = pollfd{stop_fd_, POLLIN, 0};
+  std::vector<uint8_t> bytes;
+  for (;;) {
+    if (poll(fds.data(), fds.size(), -1) < 0 && errno != EINTR) return;
+    if (fds[count].revents) return;
+    snd_seq_event_t* ev = nullptr;
+    while (snd_seq_event_input(seq_, &ev) >= 0 && ev) {
+      bytes.clear();
+      alsa_to_midi(*ev, bytes);
+      if (!bytes.empty()) sink_(0, bytes.data(), bytes.size());
+    }
+  }
+}
 
 }  // namespace
 
-std::unique_ptr<Backend> make_alsa_backend(const Config&) {
-  return std::make_unique<UnavailableAlsa>();
+void quiet_alsa_library() {
+  snd_lib_error_set_handler(quiet_alsa);
+}
+
+std::unique_ptr<Backend> make_alsa_backend(const Config& cfg) {
+  return std::make_unique<AlsaBackend>(cfg);
 }
 
 }  // namespace morvane::midimux

@@ -49,4 +49,8 @@ std::unique_ptr<Backend> make_null_backend();
 std::unique_ptr<Backend> make_synth_backend(const Config& config, bool virtual_clock);
 std::unique_ptr<Backend> make_alsa_backend(const Config& config);
 
+// Keeps libasound's own messages (from the sequencer, or from an audio driver that finds no
+// card) off the program's standard error.
+void quiet_alsa_library();
+
 }  // namespace morvane::midimux
