@@ -141,15 +141,6 @@ int status(int ok) {
   return ok ? BATCH_DONE : BATCH_REFUSED;
 }
 
-bool same_words(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i)
-    if (std::tolower(static_cast<unsigned char>(a[i])) !=
-        std::tolower(static_cast<unsigned char>(b[i])))
-      return false;
-  return true;
-}
-
 int run_quantize(Batch& b) {
   static constexpr std::string_view GRIDS[] = {"32", "32t", "16", "16t", "8", "8t",
                                                "4",  "4t",  "2",  "2t",  "1"};
@@ -353,7 +344,7 @@ int run_key(Batch& b) {
   int key = -1;
   const auto names = key_names(*b.song().host);
   for (size_t k = 0; k < names.size(); ++k)
-    if (same_words(names[k], *text)) key = static_cast<int>(k);
+    if (equal_ignoring_case(names[k], *text)) key = static_cast<int>(k);
   if (const auto n = parse_number(*text)) key = static_cast<int>(*n);
   song::KeyTables tables;
   return status(key_dialog_ok(b.song(), key, tables));

@@ -13,14 +13,6 @@ constexpr int MSG_INVALID_ENTRY = 23;
 constexpr int FIRST_KEY_STRING = 50;
 constexpr size_t KEY_NAME_BUFFER = 20;
 
-bool same_ignoring_case(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i)
-    if (std::tolower(static_cast<unsigned char>(a[i])) !=
-        std::tolower(static_cast<unsigned char>(b[i])))
-      return false;
-  return true;
-}
 }  // namespace
 
 int set_key(Song& song, int key, song::KeyTables& tables) {
@@ -51,7 +43,7 @@ int parse_note_name(const song::NoteNames& names, std::string_view text, int cou
   while (!text.empty() && std::isspace(static_cast<unsigned char>(text.back())))
     text.remove_suffix(1);
   for (int p = 0; p < count && p < song::NOTE_NAME_COUNT; ++p)
-    if (same_ignoring_case(names[p], text)) return p;
+    if (equal_ignoring_case(names[p], text)) return p;
   return -1;
 }
 
@@ -59,6 +51,15 @@ int note_field_value(Host& host, const song::NoteNames& names, std::string_view 
   const int p = parse_note_name(names, text, count);
   if (p < 0) ShowMessage(host, MSG_INVALID_ENTRY);
   return p;
+}
+
+bool equal_ignoring_case(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i)
+    if (std::tolower(static_cast<unsigned char>(a[i])) !=
+        std::tolower(static_cast<unsigned char>(b[i])))
+      return false;
+  return true;
 }
 
 int step_note(int pitch, int delta, int count) {
