@@ -1,0 +1,75 @@
+// morvane-cli convert: opens any file the program opens and saves it as a song file or, for
+// a name ending in ".MID", as a Standard MIDI File.
+#include <cstdio>
+#include <string>
+
+#include "files/LOADFILE.h"
+#include "files/file_io.h"
+#include "files/open_file.h"
+#include "files/smf_writer.h"
+#include "tools/command.h"
+
+namespace morvane::cli {
+
+namespace {
+
+int run_convert(std::span<char* const> args, CliHost& host) {
+  files::OpenOptions open;
+  files::MidiExportOptions save;
+  std::vector<std::string> paths;
+  for (size_t i = 0; i < args.size();) {
+    std::string error;
+    if (files::take_open_option(args, i, open, error)) {
+      if (!error.empty()) {
+        std::fprintf(stderr, "morvane-cli convert: %s\n", error.c_str());
+        return 2;
+      }
+      continue;
+    }
+    const std::string word = args[i++];
+    if (word == "--selected-only") {
+      save.selected_only = true;
+    } else if (word == "--no-tempo") {
+      save.tempo = false;
+    } else if (word == "--no-meter") {
+      save.meter = false;
+    } else if (word.starts_with("--")) {
+      std::fprintf(stderr, "morvane-cli convert: unknown option %s\n", word.c_str());
+      return 2;
+    } else {
+      paths.push_back(word);
+    }
+  }
+  if (paths.size() != 2) {
+    std::fprintf(stderr, "morvane-cli convert: give IN and OUT\n");
+    return 2;
+  }
+  // --no-tempo and --no-meter name the export options; reading keeps the file's maps.
+  open.midi.keep_tempo = open.midi.keep_meter = true;
+  song::Song song;
+  song.host = &host;
+  // A reader that had anything to report did not deliver the whole file: nothing is written.
+  if (files::open_file(song, paths[0], open) != 1 || host.messages_shown > 0) return 1;
+  const bool ok = files::has_extension(paths[1], ".MID")
+                      ? files::save_midi_file(song, paths[1], save) == 1
+                      : files::write_song_file(song, paths[1]) == 1;
+  return ok ? 0 : 1;
+}
+
+const RegisterCommand registration{{
+    "convert",
+    "read a song or MIDI file and write it as a song or MIDI file",
+    "usage: morvane-cli convert [options] IN OUT\n"
+    "Reads IN as File > Open does (song file, older song file or MIDI file) and writes OUT:\n"
+    "a Standard MIDI File when its name ends in .MID, otherwise a song file.\n"
+    "  --track N          import a MIDI file from track N on (default 1)\n"
+    "  --selected-only    export only the selected tracks\n"
+    "  --no-tempo         export without the tempo changes\n"
+    "  --no-meter         export without the meter changes\n"
+    "Messages go to standard error; the exit code is 1 when reading or writing failed.\n",
+    run_convert,
+}};
+
+}  // namespace
+
+}  // namespace morvane::cli
