@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <climits>
+#include <type_traits>
 
 #include "engine/engine.h"
 
@@ -59,6 +60,7 @@ class LibraryDriver : public Driver {
  public:
   LibraryDriver(void* library, const EntryPoints& m) : library_(library), m_(m) {}
   ~LibraryDriver() override { dlclose(library_); }
+  void* symbol(const char* name) const { return dlsym(library_, name); }
 
   int open(MxNotifyFn notify, void* context, int kind, MxBlockHeader* input,
            MxBlockHeader* output) override {
@@ -103,10 +105,9 @@ std::string program_directory() {
   return slash == std::string::npos ? std::string() : exe.substr(0, slash);
 }
 
-std::shared_ptr<Driver> load_driver_library(std::string* error) {
-  const std::string beside = program_directory() + "/" + MIDIMUX_LIBRARY_NAME;
-  void* library = dlopen(beside.c_str(), RTLD_NOW | RTLD_LOCAL);
-  if (!library) library = dlopen(MIDIMUX_LIBRARY_NAME, RTLD_NOW | RTLD_LOCAL);
+namespace {
+
+std::shared_ptr<Driver> bind_library(void* library, std::string* error) {
   if (!library) {
     if (error) *error = dlerror();
     return nullptr;
@@ -119,6 +120,36 @@ std::shared_ptr<Driver> load_driver_library(std::string* error) {
     return nullptr;
   }
   return std::make_shared<LibraryDriver>(library, m);
+}
+
+}  // namespace
+
+std::shared_ptr<Driver> load_driver_library(std::string* error) {
+  const std::string beside = program_directory() + "/" + MIDIMUX_LIBRARY_NAME;
+  void* library = dlopen(beside.c_str(), RTLD_NOW | RTLD_LOCAL);
+  if (!library) library = dlopen(MIDIMUX_LIBRARY_NAME, RTLD_NOW | RTLD_LOCAL);
+  return bind_library(library, error);
+}
+
+std::shared_ptr<Driver> load_driver_library_at(const std::string& path, std::string* error) {
+  return bind_library(dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL), error);
+}
+
+bool driver_extras(Driver& driver, DriverExtras& x) {
+  const auto* lib = dynamic_cast<const LibraryDriver*>(&driver);
+  if (!lib) return false;
+  const auto get = [&](auto& entry, const char* name) {
+    entry = reinterpret_cast<std::remove_reference_t<decltype(entry)>>(lib->symbol(name));
+  };
+  get(x.set_config_path, "MxSetConfigPath");
+  get(x.use_virtual_clock, "MxUseVirtualClock");
+  get(x.advance_clock, "MxAdvanceClock");
+  get(x.clock_now_us, "MxClockNowUs");
+  get(x.set_capture_path, "MxSetCapturePath");
+  get(x.render_wav, "MxRenderWav");
+  get(x.inject_input, "MxInjectInput");
+  get(x.output_info, "MxOutputInfo");
+  return true;
 }
 
 std::shared_ptr<Driver> load_default_driver() {
