@@ -51,8 +51,11 @@ int64_t TempoMap::subtick_at_fs(Femto fs) const {
   auto it = std::upper_bound(segments_.begin(), segments_.end(), fs,
                              [](Femto f, const TempoSegment& seg) { return f < seg.start_fs; });
   const TempoSegment& seg = *(it == segments_.begin() ? it : it - 1);
-  const Femto sub = Femto(seg.tick) * SUBTICKS_PER_TICK +
-                    (fs - seg.start_fs) * seg.tempo / FS_PER_SUBTICK_AT_1BPM;
+  // Rounded to the nearest subtick: the femtoseconds lost when segment starts were summed
+  // are far below one subtick, so a time computed from a tick gives that tick back exactly.
+  const Femto sub =
+      Femto(seg.tick) * SUBTICKS_PER_TICK +
+      ((fs - seg.start_fs) * seg.tempo + FS_PER_SUBTICK_AT_1BPM / 2) / FS_PER_SUBTICK_AT_1BPM;
   const Femto limit = Femto(UINT32_MAX) * SUBTICKS_PER_TICK;
   return static_cast<int64_t>(std::min(sub, limit));
 }
