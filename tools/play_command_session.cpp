@@ -1,0 +1,106 @@
+// The engine session of morvane-cli play and render.
+#include "tools/play_command_session.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+
+#include "files/open_file.h"
+
+namespace morvane::cli {
+
+PlaybackSession::PlaybackSession(CliHost& host) : host_(host) {
+  song.host = &host_;
+}
+
+PlaybackSession::~PlaybackSession() {
+  engine.on_notification_waiting = nullptr;
+  engine.CloseEngine();
+  if (virtual_clock_ && extras.use_virtual_clock) extras.use_virtual_clock(0);
+}
+
+bool PlaybackSession::open(const SessionOptions& o) {
+  std::string error;
+  driver_ = engine::load_driver_library(&error);
+  if (!driver_) {
+    std::fprintf(stderr, "morvane-cli: cannot load the MIDI driver: %s\n", error.c_str());
+    return false;
+  }
+  engine::driver_extras(*driver_, extras);
+  if (o.virtual_clock) {
+    if (!extras.use_virtual_clock || !extras.advance_clock) {
+      std::fprintf(stderr, "morvane-cli: this driver has no virtual clock\n");
+      return false;
+    }
+    extras.use_virtual_clock(1);
+    virtual_clock_ = true;
+  }
+  engine.on_notification_waiting = [this] {
+    std::lock_guard<std::mutex> lock(mutex_);
+    woken_ = true;
+    waiting_.notify_one();
+  };
+  engine.windows_ready = true;
+  if (!engine.OpenEngine([this] { return driver_; }) || !engine.InitEngineSettings()) return false;
+  if (!o.capture.empty() &&
+      (!extras.set_capture_path || !extras.set_capture_path(o.capture.c_str()))) {
+    std::fprintf(stderr, "morvane-cli: the driver has no capture output to write %s\n",
+                 o.capture.c_str());
+    return false;
+  }
+  if (!files::open_file(song, o.file, files::OpenOptions{})) return false;
+  if (o.output >= 0)
+    for (song::TrkInfo& t : song.trkinfo) t.port = static_cast<int16_t>(o.output);
+  engine.SendSettings(song.seqinfo);
+  engine.InstallTempoMap();
+  return true;
+}
+
+int PlaybackSession::output_of_backend(const char* name) {
+  MxDeviceInfo info{};
+  for (int i = 0; extras.output_info && extras.output_info(i, &info); ++i)
+    if (std::string_view(info.backend) == name && info.state == MX_DEVICE_OPEN) return i;
+  return -1;
+}
+
+uint32_t PlaybackSession::song_length() const {
+  uint32_t length = 0;
+  for (const song::PatInfo& p : song.patinfo) length = std::max(length, p.end_record()->time);
+  return length;
+}
+
+void PlaybackSession::wait_for_notification(int ms) {
+  if (virtual_clock_) {
+    extras.advance_clock(static_cast<int64_t>(ms) * 1000);
+    return;
+  }
+  std::unique_lock<std::mutex> lock(mutex_);
+  waiting_.wait_for(lock, std::chrono::milliseconds(ms), [this] { return woken_; });
+  woken_ = false;
+}
+
+bool PlaybackSession::play(const std::function<bool()>& stop, const std::function<void()>& tick) {
+  engine.SetSongPosition(0);
+  engine.MarkPositionDirty();
+  engine.TransportKey('p');
+  engine.dispatch_notifications();
+  if (!engine.running()) {
+    std::fprintf(stderr, "morvane-cli: the driver did not start\n");
+    return false;
+  }
+  bool stopping = false;
+  while (engine.running() || engine.notifications_waiting() > 0) {
+    wait_for_notification(10);
+    engine.dispatch_notifications();
+    tick();
+    if (!stopping && stop()) {
+      // Stopping ends every note the driver started.
+      engine.TransportKey('s');
+      stopping = true;
+    }
+  }
+  engine.dispatch_notifications();
+  return true;
+}
+
+}  // namespace morvane::cli
