@@ -11,7 +11,7 @@ staff space is 250 units (h / 6), as in Emmentaler. The widest glyph is the staf
 morvane-notes.otf, family "Morvane Notes": the tool-glyph font whose characters label the
 buttons of the tool palettes, drawn here from rectangles, ellipses and polygons.
 
-Run: /usr/bin/python3 resources/fonts/build_fonts.py [path of emmentaler-NN.otf]
+Run: /usr/bin/python3 resources/fonts/build_fonts.py [--out FOLDER] [emmentaler-NN.otf]
 Needs python3-fonttools. The outputs are committed beside this script.
 """
 
@@ -422,10 +422,25 @@ def notes_font():
     return fb
 
 
+# A fixed date (2026-01-01) in the head table, so the same sources build the same bytes.
+FIXED_TIMESTAMP = 3849984000
+
+
+def save(builder, path):
+    builder.updateHead(created=FIXED_TIMESTAMP, modified=FIXED_TIMESTAMP)
+    builder.font.recalcTimestamp = False
+    builder.save(path)
+
+
 def main():
-    source = sys.argv[1] if len(sys.argv) > 1 else find_emmentaler()
-    music_font(source).save(os.path.join(HERE, "morvane-music.otf"))
-    notes_font().save(os.path.join(HERE, "morvane-notes.otf"))
+    args = sys.argv[1:]
+    out = HERE
+    if len(args) >= 2 and args[0] == "--out":
+        out = args[1]
+        args = args[2:]
+    source = args[0] if args else find_emmentaler()
+    save(music_font(source), os.path.join(out, "morvane-music.otf"))
+    save(notes_font(), os.path.join(out, "morvane-notes.otf"))
 
 
 if __name__ == "__main__":

@@ -1,0 +1,21 @@
+# Rebuilds the font files with build_fonts.py into OUT and fails when they differ from the
+# committed ones. Prints SKIPPED when fonttools or Emmentaler are not on the machine.
+execute_process(COMMAND ${PYTHON} -c "import fontTools" RESULT_VARIABLE no_fonttools
+                OUTPUT_QUIET ERROR_QUIET)
+file(GLOB emmentaler /usr/share/lilypond/*/fonts/otf/emmentaler-20.otf)
+if(no_fonttools OR NOT emmentaler)
+  message("SKIPPED: python3-fonttools or lilypond-fonts is not installed")
+  return()
+endif()
+file(MAKE_DIRECTORY ${OUT})
+execute_process(COMMAND ${PYTHON} ${FONTS}/build_fonts.py --out ${OUT} RESULT_VARIABLE failed)
+if(failed)
+  message(FATAL_ERROR "build_fonts.py failed")
+endif()
+foreach(font morvane-music.otf morvane-notes.otf)
+  file(SHA256 ${OUT}/${font} built)
+  file(SHA256 ${FONTS}/${font} committed)
+  if(NOT built STREQUAL committed)
+    message(FATAL_ERROR "${font} differs from what build_fonts.py builds: run it and commit")
+  endif()
+endforeach()
