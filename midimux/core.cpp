@@ -1,7 +1,9 @@
 // The driver's set-up and tear-down, its ports, its thread and the delivery of notifications.
 #include "midimux/core.h"
 
+#include <pthread.h>
 #include <algorithm>
+
 #include <cstring>
 
 namespace morvane::midimux {
@@ -133,6 +135,7 @@ bool Core::close_port(int handle) {
 }
 
 void Core::thread_main() {
+  pthread_setname_np(pthread_self(), "midimux-clock");
   realtime_granted_ = tune_timing_thread(cfg_.realtime);
   const int64_t origin = static_cast<RealClock*>(clock_.get())->origin_ns();
   std::unique_lock lock(m_);

@@ -1,0 +1,348 @@
+// Timing of the driver on the real clock: a dense 64-track song with tempo ramps played for
+// 30 s into the capture output, fed the way the program feeds it (on every position report),
+// while a bare thread sleeps to the same deadlines in the same run: that thread is the
+// machine's limit. Also the cost of MxSend and the driver's CPU while playing and stopped.
+#include <benchmark/benchmark.h>
+#include <dirent.h>
+#include <time.h>
+
+#include <algorithm>
+#include <atomic>
+#include <condition_variable>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <mutex>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <tuple>
+#include <vector>
+
+#include "midimux/clock.h"
+#include "midimux/midimux.h"
+#include "midimux/tempo_map.h"
+
+namespace {
+
+using morvane::midimux::Femto;
+using morvane::midimux::TempoMap;
+using morvane::midimux::TempoSegment;
+
+struct Event {
+  uint32_t tick;
+  uint8_t status, d1, d2;
+  int port;
+};
+
+double seconds_to_play() {
+  const char* s = std::getenv("MIDIMUX_BENCH_SECONDS");
+  return s ? std::max(1.0, std::atof(s)) : 30.0;
+}
+
+// Tempo points 120 -> 180 -> 90 -> 150 ... every 9600 ticks, joined by steps of 1 BPM.
+std::vector<std::tuple<uint8_t, uint32_t, uint16_t>> conductor(uint32_t length) {
+  std::vector<std::tuple<uint8_t, uint32_t, uint16_t>> r{{0xF2, 0, 4}, {0xF3, 0, 480}};
+  const int points[] = {120, 180, 90, 150, 100, 170};
+  for (uint32_t seg = 0; seg * 9600 < length; ++seg) {
+    const int a = points[seg % 6], b = points[(seg + 1) % 6];
+    r.push_back({0xF1, seg * 9600, static_cast<uint16_t>(a)});
+    const int steps = std::abs(b - a);
+    for (int i = 1; i < steps; ++i)
+      r.push_back({0xF5, seg * 9600 + static_cast<uint32_t>(9600 * i / steps),
+                   static_cast<uint16_t>(a + (b > a ? i : -i))});
+  }
+  return r;
+}
+
+// 64 tracks, each a note every 96 ticks with its note-off 48 ticks later, tracks offset by
+// 7 ticks: about 1,300 events a second at 120 BPM.
+std::vector<Event> song(uint32_t length) {
+  std::vector<Event> events;
+  for (int track = 0; track < 64; ++track)
+    for (uint32_t t = static_cast<uint32_t>(track) * 7 % 96; t + 48 < length; t += 96) {
+      const uint8_t ch = static_cast<uint8_t>(track % 16);
+      const uint8_t key = static_cast<uint8_t>(36 + track);
+      events.push_back({t, static_cast<uint8_t>(0x90 | ch), key, 80, 0});
+      events.push_back({t + 48, static_cast<uint8_t>(0x80 | ch), key, 0, 0});
+    }
+  std::stable_sort(events.begin(), events.end(),
+                   [](const Event& a, const Event& b) { return a.tick < b.tick; });
+  return events;
+}
+
+TempoMap map_of(const std::vector<std::tuple<uint8_t, uint32_t, uint16_t>>& records) {
+  std::vector<TempoSegment> changes;
+  for (auto [status, time, value] : records)
+    if (status == 0xF1 || status == 0xF5) changes.push_back({time, value, 0});
+  std::stable_sort(changes.begin(), changes.end(),
+                   [](const TempoSegment& a, const TempoSegment& b) { return a.tick < b.tick; });
+  TempoMap m;
+  m.set_changes(changes);
+  return m;
+}
+
+// Exact clock time of tick from the records, summed in long double: the drift reference.
+long double exact_us(const std::vector<std::tuple<uint8_t, uint32_t, uint16_t>>& records,
+                     uint32_t tick) {
+  std::vector<std::pair<uint32_t, uint16_t>> tempos;
+  for (auto [status, time, value] : records)
+    if (status == 0xF1 || status == 0xF5) tempos.push_back({time, value});
+  std::stable_sort(tempos.begin(), tempos.end());
+  long double us = 0;
+  uint32_t at = 0, tempo = tempos.empty() ? 120 : tempos[0].second;
+  for (auto [time, value] : tempos) {
+    if (time > tick) break;
+    us += (time - at) * 125000.0L / tempo;
+    at = time;
+    tempo = value;
+  }
+  return us + (tick - at) * 125000.0L / tempo;
+}
+
+struct Block {
+  Block(size_t size, uint16_t capacity) : bytes(size, 0) { header()->capacity = capacity; }
+  MxBlockHeader* header() { return reinterpret_cast<MxBlockHeader*>(bytes.data()); }
+  std::vector<uint8_t> bytes;
+};
+
+void write_conductor(Block& tempo, const std::vector<std::tuple<uint8_t, uint32_t, uint16_t>>& r) {
+  std::vector<std::tuple<uint8_t, uint32_t, uint16_t>> sorted = r;
+  std::stable_sort(sorted.begin(), sorted.end(),
+                   [](const auto& a, const auto& b) { return std::get<1>(a) < std::get<1>(b); });
+  uint8_t* p = tempo.bytes.data() + MX_BLOCK_HEADER_BYTES;
+  for (auto [status, time, value] : sorted) {
+    *p++ = status;
+    for (int i = 0; i < 4; ++i) *p++ = static_cast<uint8_t>(time >> (8 * i));
+    *p++ = static_cast<uint8_t>(value);
+    *p++ = static_cast<uint8_t>(value >> 8);
+  }
+  *p = 0xFC;
+  tempo.header()->write_index = static_cast<uint16_t>(sorted.size() * 7);
+}
+
+struct Feeder {
+  std::mutex m;
+  std::condition_variable cv;
+  int reports = 0;
+  bool ended = false;
+};
+
+void on_notice(void* ctx, uint32_t message, uint32_t, int32_t) {
+  auto* f = static_cast<Feeder*>(ctx);
+  if (message != MX_NOTIFY_POSITION && message != MX_NOTIFY_RUN_ENDED) return;
+  std::lock_guard lock(f->m);
+  if (message == MX_NOTIFY_POSITION)
+    ++f->reports;
+  else
+    f->ended = true;
+  f->cv.notify_all();
+}
+
+// CPU seconds used so far by the driver's thread.
+double driver_thread_cpu() {
+  DIR* d = opendir("/proc/self/task");
+  double total = 0;
+  while (dirent* e = d ? readdir(d) : nullptr) {
+    if (e->d_name[0] == '.') continue;
+    const std::string base = std::string("/proc/self/task/") + e->d_name;
+    std::ifstream comm(base + "/comm");
+    std::string name;
+    std::getline(comm, name);
+    if (name != "midimux-clock") continue;
+    std::ifstream stat(base + "/stat");
+    std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+    std::istringstream in(text.substr(text.rfind(')') + 2));
+    std::string field;
+    unsigned long utime = 0, stime = 0;
+    for (int i = 3; i <= 15 && in >> field; ++i) {
+      if (i == 14) utime = std::stoul(field);
+      if (i == 15) stime = std::stoul(field);
+    }
+    total += static_cast<double>(utime + stime) / static_cast<double>(sysconf(_SC_CLK_TCK));
+  }
+  if (d) closedir(d);
+  return total;
+}
+
+struct Figures {
+  double median = 0, p99 = 0, max = 0;
+  size_t early = 0, count = 0;
+};
+
+Figures figures(std::vector<int64_t> late) {
+  Figures f;
+  f.count = late.size();
+  if (late.empty()) return f;
+  for (int64_t l : late) f.early += l < 0;
+  std::sort(late.begin(), late.end());
+  f.median = static_cast<double>(late[late.size() / 2]);
+  f.p99 = static_cast<double>(late[late.size() * 99 / 100]);
+  f.max = static_cast<double>(late.back());
+  return f;
+}
+
+// The bare sleeper: the same deadlines, slept to with nothing else to do.
+std::vector<int64_t> bare_sleeper(const std::vector<int64_t>& deadlines_us, int64_t origin_ns) {
+  morvane::midimux::tune_timing_thread(true);
+  std::vector<int64_t> late;
+  late.reserve(deadlines_us.size());
+  for (int64_t d : deadlines_us) {
+    const int64_t at = origin_ns + d * 1000;
+    timespec ts{static_cast<time_t>(at / 1'000'000'000), static_cast<long>(at % 1'000'000'000)};
+    while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &ts, nullptr) != 0) {
+    }
+    late.push_back((morvane::midimux::monotonic_ns() - at) / 1000);
+  }
+  return late;
+}
+
+void BM_DenseSongOnTheRealClock(benchmark::State& state) {
+  const double seconds = seconds_to_play();
+  // Length in ticks for about `seconds` of play (the ramps average roughly 135 BPM).
+  const uint32_t length = static_cast<uint32_t>(seconds * 135 / 60 * 480);
+  const auto records = conductor(length);
+  const auto events = song(length);
+  const TempoMap map = map_of(records);
+
+  const auto dir = std::filesystem::temp_directory_path() / "midimux-bench";
+  std::filesystem::create_directories(dir);
+  std::ofstream(dir / "midimux.conf") << "outputs = capture null\ninputs = null\n";
+  MxSetConfigPath((dir / "midimux.conf").c_str());
+  Block in(MX_SEQ_INPUT_BYTES, MX_SEQ_INPUT_CAPACITY),
+      out(MX_SEQ_OUTPUT_BYTES, MX_SEQ_OUTPUT_CAPACITY);
+  Block tempo(MX_TEMPO_BYTES, MX_TEMPO_CAPACITY);
+  write_conductor(tempo, records);
+  Feeder feeder;
+  const int seq = MxOpen(nullptr, on_notice, &feeder, MX_KIND_SEQUENCER, in.header(), out.header());
+  MxSetTempoMap(seq, tempo.header());
+  MxSetCapturePath((dir / "capture.txt").c_str());
+
+  // Stopped: the driver thread should sleep without waking.
+  const double idle_seconds = 3;
+  const double cpu_before_idle = driver_thread_cpu();
+  std::this_thread::sleep_for(std::chrono::duration<double>(idle_seconds));
+  const double cpu_stopped = (driver_thread_cpu() - cpu_before_idle) / idle_seconds;
+
+  size_t next = 0;
+  auto feed = [&] {
+    while (next < events.size()) {
+      const Event& e = events[next];
+      const uint8_t r[8] = {e.status,
+                            static_cast<uint8_t>(e.tick),
+                            static_cast<uint8_t>(e.tick >> 8),
+                            static_cast<uint8_t>(e.tick >> 16),
+                            static_cast<uint8_t>(e.tick >> 24),
+                            e.d1,
+                            e.d2,
+                            0};
+      if (!MxSend(seq, r, e.port)) return;
+      ++next;
+    }
+    static bool end_sent = false;
+    if (!end_sent) {
+      const uint32_t t = events.back().tick;
+      const uint8_t r[8] = {
+          0xFC, uint8_t(t), uint8_t(t >> 8), uint8_t(t >> 16), uint8_t(t >> 24), 0, 0, 0};
+      end_sent = MxSend(seq, r, 0) != 0;
+    }
+  };
+  feed();
+
+  // The bare sleeper's deadlines: every distinct event time of the song.
+  std::vector<int64_t> deadlines;
+  for (const Event& e : events) {
+    const int64_t us = static_cast<int64_t>((map.fs_at_tick(e.tick) + 999'999'999) / 1'000'000'000);
+    if (deadlines.empty() || deadlines.back() != us) deadlines.push_back(us);
+  }
+  std::vector<int64_t> bare_late;
+  const double cpu_before_play = driver_thread_cpu();
+  const int64_t start_ns = morvane::midimux::monotonic_ns();
+  MxStart(0);
+  std::thread bare([&] { bare_late = bare_sleeper(deadlines, start_ns); });
+  for (auto _ : state) {
+    std::unique_lock lock(feeder.m);
+    while (!feeder.ended) {
+      feeder.cv.wait(lock, [&] { return feeder.reports > 0 || feeder.ended; });
+      const bool report = feeder.reports > 0;
+      feeder.reports = 0;
+      lock.unlock();
+      feed();
+      if (report) MxAckPosition(seq);
+      lock.lock();
+    }
+    state.SetIterationTime(static_cast<double>(morvane::midimux::monotonic_ns() - start_ns) / 1e9);
+  }
+  const double play_wall = static_cast<double>(morvane::midimux::monotonic_ns() - start_ns) / 1e9;
+  const double cpu_playing = (driver_thread_cpu() - cpu_before_play) / play_wall;
+  bare.join();
+  MxStatistics stats{};
+  MxGetStatistics(&stats, sizeof stats);
+  MxClose(seq);
+  MxSetConfigPath(nullptr);
+
+  std::vector<int64_t> late;
+  std::ifstream f(dir / "capture.txt");
+  std::string line, source, bytes;
+  uint32_t tick = 0, last_tick = 0;
+  int port;
+  int64_t scheduled, actual, last_scheduled = 0;
+  while (std::getline(f, line)) {
+    if (line[0] == '#') continue;
+    std::istringstream l(line);
+    l >> source >> tick >> port >> bytes >> scheduled >> actual;
+    if (bytes == "END" || (bytes[0] != '9' && bytes[0] != '8')) continue;  // notes only
+    if (tick > events.back().tick) continue;
+    late.push_back(actual - scheduled);
+    last_tick = tick;
+    last_scheduled = scheduled;
+  }
+  std::filesystem::remove_all(dir);
+  const Figures driver = figures(late), machine = figures(bare_late);
+  const double drift =
+      static_cast<double>(last_scheduled) - static_cast<double>(exact_us(records, last_tick));
+  state.counters["events"] = static_cast<double>(driver.count);
+  state.counters["events_per_s"] = static_cast<double>(driver.count) / play_wall;
+  state.counters["late_median_us"] = driver.median;
+  state.counters["late_p99_us"] = driver.p99;
+  state.counters["late_max_us"] = driver.max;
+  state.counters["early"] = static_cast<double>(driver.early);
+  state.counters["bare_median_us"] = machine.median;
+  state.counters["bare_p99_us"] = machine.p99;
+  state.counters["bare_max_us"] = machine.max;
+  state.counters["drift_us"] = drift;
+  state.counters["cpu_playing_pct"] = cpu_playing * 100;
+  state.counters["cpu_stopped_pct"] = cpu_stopped * 100;
+  state.counters["late_over_1ms"] = static_cast<double>(stats.late_over_1ms);
+}
+BENCHMARK(BM_DenseSongOnTheRealClock)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
+
+// MxSend into the sequencer queue: a copy into the ring and no waiting.
+void BM_MxSend(benchmark::State& state) {
+  const auto dir = std::filesystem::temp_directory_path() / "midimux-bench-send";
+  std::filesystem::create_directories(dir);
+  std::ofstream(dir / "midimux.conf") << "outputs = null\ninputs = null\n";
+  MxSetConfigPath((dir / "midimux.conf").c_str());
+  Block in(MX_SEQ_INPUT_BYTES, MX_SEQ_INPUT_CAPACITY),
+      out(MX_SEQ_OUTPUT_BYTES, MX_SEQ_OUTPUT_CAPACITY);
+  const int seq = MxOpen(
+      nullptr, [](void*, uint32_t, uint32_t, int32_t) {}, nullptr, MX_KIND_SEQUENCER, in.header(),
+      out.header());
+  const uint8_t r[8] = {0x90, 0, 0, 0, 0, 60, 100, 0};
+  for (auto _ : state) {
+    if (!MxSend(seq, r, 0)) {  // full: empty it as the driver would, outside the timing
+      state.PauseTiming();
+      out.header()->read_index = out.header()->write_index;
+      state.ResumeTiming();
+    }
+  }
+  MxClose(seq);
+  MxSetConfigPath(nullptr);
+  std::filesystem::remove_all(dir);
+}
+BENCHMARK(BM_MxSend);
+
+}  // namespace
+
+BENCHMARK_MAIN();
