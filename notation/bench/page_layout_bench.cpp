@@ -5,6 +5,7 @@
 #include <benchmark/benchmark.h>
 
 #include <atomic>
+#include <chrono>
 #include <cstdlib>
 #include <new>
 
@@ -73,6 +74,7 @@ void BM_LayOutAndDrawDensePage(benchmark::State& state) {
   long notes = 0;
   long page_allocations = 0;
   long objects = 0;
+  const auto started = std::chrono::steady_clock::now();
   for (auto _ : state) {
     dc.clear();
     const long before = allocations.load(std::memory_order_relaxed);
@@ -81,6 +83,10 @@ void BM_LayOutAndDrawDensePage(benchmark::State& state) {
     page_allocations = allocations.load(std::memory_order_relaxed) - before;
     benchmark::DoNotOptimize(dc.ops.data());
   }
+  const double us_per_page =
+      std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - started)
+          .count() /
+      static_cast<double>(std::max<int64_t>(1, state.iterations()));
   notes = objects = 0;
   for (const auto& staff : page.staffs) {
     for (int c = 0; c < staff->column_count(); ++c)
@@ -91,10 +97,8 @@ void BM_LayOutAndDrawDensePage(benchmark::State& state) {
     objects += static_cast<long>(staff->ties().size());
   }
   state.counters["notes"] = static_cast<double>(notes);
-  state.counters["us_per_page"] = benchmark::Counter(
-      1e-6 * state.iterations(), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
-  state.counters["us_per_note"] = benchmark::Counter(
-      1e-6 * state.iterations() * notes, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+  state.counters["us_per_page"] = us_per_page;
+  state.counters["us_per_note"] = notes ? us_per_page / static_cast<double>(notes) : 0;
   // Allocations beyond one per score object, per note: 0 when layout only makes objects.
   state.counters["extra_allocs_per_note"] =
       notes ? static_cast<double>(page_allocations - objects) / notes : 0;
