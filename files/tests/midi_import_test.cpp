@@ -39,9 +39,9 @@ TEST_F(MidiImport, ScalesFileTicksToTheSongResolution) {
 
 TEST_F(MidiImport, RoundsTimesOfAnUnevenDivision) {
   // 480 / 384 = 1.25: tick 3 becomes trunc(3.75 + 0.5) = 4.
-  ASSERT_EQ(import(cat({header(0, 1, 384),
-                        chunk(cat({Bytes{0x03, 0x90, 60, 100}, end_of_track()}))})),
-            1);
+  ASSERT_EQ(
+      import(cat({header(0, 1, 384), chunk(cat({Bytes{0x03, 0x90, 60, 100}, end_of_track()}))})),
+      1);
   EXPECT_EQ(song.patinfo[0].block[0].time, 4u);
 }
 
@@ -95,15 +95,15 @@ TEST_F(MidiImport, UnsupportedHeadersImportNothing) {
 
 TEST_F(MidiImport, RunningStatusAndStrayBytes) {
   const Bytes body = cat({Bytes{
-                              0x00, 0x40,              // a data byte before any status: skipped
-                              0x00, 0x90, 60, 100,     // note on
-                              0x00, 62, 100,           // running status
-                              0x00, 0xF1, 0x7F,        // a stray MIDI time code and its byte
-                              0x00, 64, 0xC5,          // running status; data bit 7 cleared
-                              0x00, 0xC3, 5,           // program change: one data byte
-                              0x00, 6,                 // running status of the two-byte kind
-                              0x00, 0xF0, 3, 1, 2, 0xF7,  // sysex
-                              0x00, 65,                // running status survives the sysex
+                              0x00, 0x40,             // a data byte before any status: skipped
+                              0x00, 0x90, 60,   100,  // note on
+                              0x00, 62,   100,        // running status
+                              0x00, 0xF1, 0x7F,       // a stray MIDI time code and its byte
+                              0x00, 64,   0xC5,       // running status; data bit 7 cleared
+                              0x00, 0xC3, 5,          // program change: one data byte
+                              0x00, 6,                // running status of the two-byte kind
+                              0x00, 0xF0, 3,    1,   2, 0xF7,  // sysex
+                              0x00, 65,                        // running status survives the sysex
                           },
                           end_of_track()});
   ASSERT_EQ(import(cat({header(0, 1, 480), chunk(body)})), 1);
@@ -151,8 +151,8 @@ Bytes meter_event(uint32_t delta, uint8_t nn, uint8_t dd) {
 }
 
 TEST_F(MidiImport, TempoChangesBecomePointsOneTickApart) {
-  const Bytes tempo_chunk = chunk(cat({tempo_event(0, 500000), tempo_event(1920, 400000),
-                                       tempo_event(1, 300000), end_of_track()}));
+  const Bytes tempo_chunk = chunk(cat(
+      {tempo_event(0, 500000), tempo_event(1920, 400000), tempo_event(1, 300000), end_of_track()}));
   ASSERT_EQ(import(cat({header(1, 1, 480), tempo_chunk})), 1);
   std::vector<std::pair<uint32_t, uint16_t>> points;
   for (const ConductorRecord& c : conductor())
@@ -164,8 +164,8 @@ TEST_F(MidiImport, TempoChangesBecomePointsOneTickApart) {
 }
 
 TEST_F(MidiImport, FirstTempoChangeAfterTheStartHoldsTheTempoInForce) {
-  ASSERT_EQ(import(cat({header(1, 1, 480), chunk(cat({tempo_event(960, 600000), end_of_track()}))})),
-            1);
+  ASSERT_EQ(
+      import(cat({header(1, 1, 480), chunk(cat({tempo_event(960, 600000), end_of_track()}))})), 1);
   std::vector<std::pair<uint32_t, uint16_t>> points;
   for (const ConductorRecord& c : conductor())
     if (c.status == TEMPO_POINT) points.push_back({c.time, c.value});
@@ -176,9 +176,9 @@ TEST_F(MidiImport, WithoutKeepTempoTheConductorStays) {
   const auto before = conductor();
   MidiImportOptions o;
   o.keep_tempo = false;
-  ASSERT_EQ(import(cat({header(1, 1, 480), chunk(cat({tempo_event(0, 250000),
-                                                      tempo_event(960, 0),  // never divides
-                                                      end_of_track()}))}),
+  ASSERT_EQ(import(cat({header(1, 1, 480),
+                        chunk(cat({tempo_event(0, 250000), tempo_event(960, 0),  // never divides
+                                   end_of_track()}))}),
                    o),
             1);
   EXPECT_EQ(conductor().size(), before.size());
@@ -213,8 +213,8 @@ TEST_F(MidiImport, FourFourChangeInBarThreeAtTick4000StartsAt3840) {
 }
 
 TEST_F(MidiImport, ImpossibleTimeSignaturesAreRefused) {
-  const Bytes c = chunk(cat({meter_event(0, 4, 6), meter_event(0, 0, 2), meter_event(0, 40, 2),
-                             end_of_track()}));
+  const Bytes c = chunk(
+      cat({meter_event(0, 4, 6), meter_event(0, 0, 2), meter_event(0, 40, 2), end_of_track()}));
   ASSERT_EQ(import(cat({header(1, 1, 480), c})), 1);
   ASSERT_EQ(song.metermap.size(), 1u);
   EXPECT_EQ(song.metermap[0].beats, 4);
@@ -250,8 +250,9 @@ TEST_F(MidiImport, ChunksBeyondTheLastTrackAreIgnoredWithMessage36) {
 
 TEST_F(MidiImport, AlienChunksAreSteppedOver) {
   const Bytes junk = {'J', 'u', 'n', 'k', 0, 0, 0, 3, 1, 2, 3};
-  ASSERT_EQ(import(cat({header(0, 1, 480), junk, chunk(cat({Bytes{0, 0x90, 1, 1}, end_of_track()}))})),
-            1);
+  ASSERT_EQ(
+      import(cat({header(0, 1, 480), junk, chunk(cat({Bytes{0, 0x90, 1, 1}, end_of_track()}))})),
+      1);
   EXPECT_EQ(song.patinfo[0].num_events, 2u);
   EXPECT_TRUE(texts().empty());
 }
@@ -260,7 +261,8 @@ TEST_F(MidiImport, MalformedChunkKeepsTheDestinationAndEarlierTracks) {
   // Merge keeps the song; track 2 holds events that a malformed chunk must not touch.
   set_track(song, 1, {make_event(0xB0, 0, 7, 100), end_event(480)});
   const Bytes good = chunk(cat({Bytes{0x60, 0x90, 60, 100}, end_of_track()}));
-  Bytes bad = chunk(cat({Bytes{0x00, 0x90, 60, 100}, end_of_track(), Bytes{0x00}}));  // bytes after the end
+  Bytes bad =
+      chunk(cat({Bytes{0x00, 0x90, 60, 100}, end_of_track(), Bytes{0x00}}));  // bytes after the end
   MidiImportOptions merge;
   merge.merge = true;
   EXPECT_EQ(import(cat({header(0, 2, 96), good, bad}), merge), 0);
@@ -272,8 +274,8 @@ TEST_F(MidiImport, MalformedChunkKeepsTheDestinationAndEarlierTracks) {
 TEST_F(MidiImport, LongVariableLengthNumbersAndLyingLengths) {
   // A delta of six bytes saturates instead of wrapping; a meta length beyond the chunk is
   // malformed.
-  const Bytes longdelta = chunk(cat({Bytes{0x81, 0x80, 0x80, 0x80, 0x80, 0x00, 0x90, 60, 1},
-                                     end_of_track()}));
+  const Bytes longdelta =
+      chunk(cat({Bytes{0x81, 0x80, 0x80, 0x80, 0x80, 0x00, 0x90, 60, 1}, end_of_track()}));
   ASSERT_EQ(import(cat({header(0, 1, 480), longdelta})), 1);
   EXPECT_EQ(song.patinfo[0].block[0].time, UINT32_MAX);
   SongBox other;
@@ -282,11 +284,11 @@ TEST_F(MidiImport, LongVariableLengthNumbersAndLyingLengths) {
 }
 
 TEST_F(MidiImport, TruncatedAtEveryOffsetNeverBreaksTheSong) {
-  const Bytes full = cat({header(1, 2, 96),
-                          chunk(cat({tempo_event(0, 500000), meter_event(0, 3, 2), end_of_track()})),
-                          chunk(cat({Bytes{0x00, 0xFF, 0x03, 2, 'h', 'i', 0x00, 0x90, 60, 100,
-                                           0x10, 0xF0, 3, 1, 2, 0xF7, 0x10, 60, 0},
-                                     end_of_track()}))});
+  const Bytes full = cat(
+      {header(1, 2, 96), chunk(cat({tempo_event(0, 500000), meter_event(0, 3, 2), end_of_track()})),
+       chunk(cat({Bytes{0x00, 0xFF, 0x03, 2, 'h', 'i', 0x00, 0x90, 60, 100, 0x10, 0xF0, 3, 1, 2,
+                        0xF7, 0x10, 60, 0},
+                  end_of_track()}))});
   for (size_t n = 0; n < full.size(); ++n) {
     SongBox f;
     const Bytes part(full.begin(), full.begin() + static_cast<long>(n));

@@ -68,16 +68,32 @@ inline void vlq(Bytes& b, uint32_t v) {
   while (n) b.push_back(buffer[--n]);
 }
 inline Bytes header(uint16_t format, uint16_t ntrks, uint16_t division) {
-  return Bytes{'M', 'T', 'h', 'd', 0, 0, 0, 6, static_cast<uint8_t>(format >> 8),
-               static_cast<uint8_t>(format), static_cast<uint8_t>(ntrks >> 8),
-               static_cast<uint8_t>(ntrks), static_cast<uint8_t>(division >> 8),
+  return Bytes{'M',
+               'T',
+               'h',
+               'd',
+               0,
+               0,
+               0,
+               6,
+               static_cast<uint8_t>(format >> 8),
+               static_cast<uint8_t>(format),
+               static_cast<uint8_t>(ntrks >> 8),
+               static_cast<uint8_t>(ntrks),
+               static_cast<uint8_t>(division >> 8),
                static_cast<uint8_t>(division)};
 }
 // A track chunk around body; body should end with an End of Track.
 inline Bytes chunk(const Bytes& body) {
   const uint32_t n = static_cast<uint32_t>(body.size());
-  Bytes b{'M', 'T', 'r', 'k', static_cast<uint8_t>(n >> 24), static_cast<uint8_t>(n >> 16),
-          static_cast<uint8_t>(n >> 8), static_cast<uint8_t>(n)};
+  Bytes b{'M',
+          'T',
+          'r',
+          'k',
+          static_cast<uint8_t>(n >> 24),
+          static_cast<uint8_t>(n >> 16),
+          static_cast<uint8_t>(n >> 8),
+          static_cast<uint8_t>(n)};
   b.insert(b.end(), body.begin(), body.end());
   return b;
 }
@@ -112,7 +128,6 @@ inline std::vector<Rec> records(const song::Song& s, int track) {
     out.push_back({p.block[i].status, p.block[i].time, p.block[i].data1, p.block[i].data2});
   return out;
 }
-
 
 // Installs events (which must end in DATA_END) as the track's array.
 inline void set_track(song::Song& s, int track, const std::vector<song::Event>& events) {

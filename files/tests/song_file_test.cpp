@@ -1,0 +1,233 @@
+// The song file: its exact layout, round trips byte for byte, the repair of damaged tracks,
+// the sync bytes by version, and damaged files of every kind.
+#include <unistd.h>
+
+#include "files/LOADFILE.h"
+#include "files/tests/test_support.h"
+#include "song/CONDUCT.h"
+#include "song/regions.h"
+
+namespace morvane::files::test {
+namespace {
+
+using namespace song;
+
+constexpr size_t EMPTY_SONG_BYTES = 13537;
+constexpr size_t TRACKS_AT = 12968;  // where the first track's records start
+
+struct SongFile : SongFixture {
+  std::string file = path("song.sng");
+
+  // A song with notes, a 600-byte sysex event, a tempo change, a second meter and a bookmark.
+  void fill() {
+    set_track(song, 0,
+              {make_event(0x90, 0, 60, 100), make_event(SYSEX, 10), make_event(0x90, 480, 60, 0),
+               end_event(1920)});
+    const Bytes data(600, 0x21);
+    song.patinfo[0].block[1].set_sysex_ref(song.sysex.build_from(data));
+    set_track(song, 9, {make_event(0xC9, 0, 5), end_event(1920)});
+    set_text_field(song.trkinfo[9].name, "Drums");
+    ASSERT_EQ(conductor_insert(song, 1920, TEMPO_POINT, 140), 1);
+    ASSERT_EQ(metermap_insert(song, 3, 3, 4), 1);
+    ASSERT_EQ(add_bookmark(song, "verse", 960), 1);
+    song.instrument_db_name = "studio.db";
+    song.sync_settings = {1, 2, 3, 4};
+  }
+};
+
+TEST_F(SongFile, EmptySongHasTheDocumentedSize) {
+  ASSERT_EQ(write_song_file(song, file), 1);
+  const Bytes b = read_bytes(file);
+  EXPECT_EQ(b.size(), EMPTY_SONG_BYTES);
+  EXPECT_EQ(b[0], 'M');
+  EXPECT_EQ(b[1], 'V');
+  EXPECT_EQ(b[2] | (b[3] << 8), SONG_FILE_VERSION);
+}
+
+TEST_F(SongFile, ReadWriteReadIsByteForByte) {
+  fill();
+  ASSERT_EQ(write_song_file(song, file), 1);
+  const Bytes first = read_bytes(file);
+
+  SongBox loaded;
+  ASSERT_EQ(read_song_file(loaded.song, file), 1);
+  EXPECT_TRUE(loaded.texts().empty());
+  EXPECT_EQ(records(loaded.song, 0), records(song, 0));
+  EXPECT_EQ(text_field(loaded.song.trkinfo[9].name), "Drums");
+  EXPECT_EQ(loaded.song.conductor_count, song.conductor_count);
+  EXPECT_EQ(loaded.song.metermap.size(), 2u);
+  EXPECT_EQ(loaded.song.bookmarks.count, 1);
+  EXPECT_EQ(loaded.song.instrument_db_name, "studio.db");
+  EXPECT_EQ(loaded.song.sync_settings, (std::array<uint8_t, 4>{1, 2, 3, 4}));
+
+  const std::string again = path("again.sng");
+  ASSERT_EQ(write_song_file(loaded.song, again), 1);
+  EXPECT_EQ(read_bytes(again), first);
+}
+
+TEST_F(SongFile, SysexOf600BytesIsOneLengthAndTwoBlocks) {
+  fill();
+  ASSERT_EQ(write_song_file(song, file), 1);
+  const Bytes b = read_bytes(file);
+  const size_t length_at = TRACKS_AT + 4 * sizeof(Event);  // after track 0's four records
+  EXPECT_EQ(b[length_at] | (b[length_at + 1] << 8), 600);
+  EXPECT_EQ(b[length_at + 4], 0x21);
+  SongBox loaded;
+  ASSERT_EQ(read_song_file(loaded.song, file), 1);
+  const uint16_t ref = loaded.song.patinfo[0].block[1].sysex_ref();
+  ASSERT_TRUE(loaded.song.sysex.valid(ref));
+  EXPECT_EQ(loaded.song.sysex.block(ref).count, 512);
+  EXPECT_EQ(loaded.song.sysex.block(loaded.song.sysex.block(ref).next).count, 88);
+}
+
+TEST_F(SongFile, TrackWithoutEndIsCutAtItsFirstMarkedRecord) {
+  set_track(song, 0,
+            {make_event(0x90, 0, 60, 100), make_event(0x90, 10, 62, 100),
+             make_event(0x90, 20, 64, 100), end_event(480)});
+  ASSERT_EQ(write_song_file(song, file), 1);
+  Bytes b = read_bytes(file);
+  b[TRACKS_AT + 2 * 8] = 0x10;  // record 2 loses its status bit
+  b[TRACKS_AT + 3 * 8] = 0x90;  // and the last record is no longer DATA_END
+  write_bytes(file, b);
+  SongBox loaded;
+  ASSERT_EQ(read_song_file(loaded.song, file), 1);
+  EXPECT_EQ(records(loaded.song, 0),
+            (std::vector<Rec>{{0x90, 0, 60, 100}, {0x90, 10, 62, 100}, {DATA_END, 20}}));
+}
+
+TEST_F(SongFile, TrackWithNeitherEndNorMarkKeepsAllItsEvents) {
+  set_track(song, 0, {make_event(0x90, 0, 60, 100), end_event(480)});
+  ASSERT_EQ(write_song_file(song, file), 1);
+  Bytes b = read_bytes(file);
+  b[TRACKS_AT + 8] = 0xB0;  // the end record became a controller
+  write_bytes(file, b);
+  SongBox loaded;
+  ASSERT_EQ(read_song_file(loaded.song, file), 1);
+  const auto r = records(loaded.song, 0);
+  ASSERT_EQ(r.size(), 3u);
+  EXPECT_EQ(r[1].status, 0xB0);
+  EXPECT_EQ(r[2], (Rec{DATA_END, 480}));
+}
+
+TEST_F(SongFile, SyncBytesGoToTheDriverFromVersion105On) {
+  fill();
+  ASSERT_EQ(write_song_file(song, file), 1);
+  morvane::testing::FakeDriver driver;
+  SongBox loaded;
+  loaded.song.driver = &driver;
+  ASSERT_EQ(read_song_file(loaded.song, file), 1);
+  const auto calls = driver.calls_named("set_param");
+  std::vector<std::vector<int64_t>> sync;
+  for (const auto& c : calls)
+    if (c.args[0] >= 22 && c.args[0] <= 25) sync.push_back(c.args);
+  EXPECT_EQ(sync, (std::vector<std::vector<int64_t>>{{22, 1}, {23, 2}, {24, 3}, {25, 4}}));
+
+  // Version 104 ends before the sync bytes: the driver keeps its values.
+  Bytes b = read_bytes(file);
+  b[2] = 104;
+  b.resize(b.size() - 4);
+  write_bytes(file, b);
+  morvane::testing::FakeDriver old_driver;
+  SongBox old;
+  old.song.driver = &old_driver;
+  ASSERT_EQ(read_song_file(old.song, file), 1);
+  for (const auto& c : old_driver.calls_named("set_param"))
+    EXPECT_FALSE(c.args[0] >= 22 && c.args[0] <= 25);
+  EXPECT_TRUE(old.texts().empty());
+}
+
+TEST_F(SongFile, ShortFileAtAnyOffsetGivesMessage7AndANewSong) {
+  fill();
+  ASSERT_EQ(write_song_file(song, file), 1);
+  const Bytes full = read_bytes(file);
+  for (size_t n = 2; n < full.size(); n += n < 200 ? 1 : 97) {
+    write_bytes(file, Bytes(full.begin(), full.begin() + static_cast<long>(n)));
+    SongBox loaded;
+    set_track(loaded.song, 5, {make_event(0x90, 0, 1, 1), end_event(10)});
+    EXPECT_EQ(read_song_file(loaded.song, file), 0) << n;
+    EXPECT_EQ(loaded.texts(), std::vector<std::string>{"Not a valid song file."}) << n;
+    for (const PatInfo& p : loaded.song.patinfo) ASSERT_EQ(p.num_events, 1u) << n;
+    EXPECT_EQ(loaded.song.conductor_count, 4u);
+  }
+}
+
+TEST_F(SongFile, CountsBeyondTheFileAreRefusedBeforeAllocating) {
+  ASSERT_EQ(write_song_file(song, file), 1);
+  Bytes b = read_bytes(file);
+  const size_t patinfo_at = 168 + 12288;
+  b[patinfo_at + 4 + 3] = 0x7F;  // track 0 claims 2 billion records
+  write_bytes(file, b);
+  SongBox loaded;
+  EXPECT_EQ(read_song_file(loaded.song, file), 0);
+  EXPECT_EQ(loaded.texts(), std::vector<std::string>{"Not a valid song file."});
+}
+
+TEST_F(SongFile, DamagedTablesAreNotValid) {
+  ASSERT_EQ(write_song_file(song, file), 1);
+  const Bytes good = read_bytes(file);
+  const size_t conductor_at = TRACKS_AT + 64 * 8;
+  const size_t meter_at = conductor_at + 2 + 4 * 7;
+  struct Case {
+    size_t at;
+    uint8_t value;
+    const char* what;
+  };
+  const Case cases[] = {
+      {conductor_at, 0, "no conductor record"},
+      {conductor_at + 2 + 3 * 7, 0xF1, "conductor without its end marker"},
+      {meter_at + 2, 2, "meter map not starting at bar 1"},
+      {meter_at + 2 + 4, 0, "beat unit 0"},
+      {meter_at + 2 + 6, 101, "more bookmarks than there can be"},
+  };
+  for (const Case& c : cases) {
+    Bytes b = good;
+    b[c.at] = c.value;
+    write_bytes(file, b);
+    SongBox loaded;
+    EXPECT_EQ(read_song_file(loaded.song, file), 0) << c.what;
+    EXPECT_EQ(loaded.texts(), std::vector<std::string>{"Not a valid song file."}) << c.what;
+  }
+}
+
+TEST_F(SongFile, FileThatCannotBeOpenedLeavesTheSong) {
+  set_track(song, 0, {make_event(0x90, 0, 60, 100), end_event(480)});
+  EXPECT_EQ(read_song_file(song, path("missing.sng")), 0);
+  ASSERT_EQ(host.boxes.size(), 1u);
+  EXPECT_NE(host.boxes[0].text.find("missing.sng"), std::string::npos);
+  EXPECT_EQ(song.patinfo[0].num_events, 2u);
+}
+
+TEST_F(SongFile, LoadingWhileTheEngineRunsDoesNothing) {
+  morvane::testing::FakeDriver driver;
+  driver.params[7] = 1;
+  song.driver = &driver;
+  set_track(song, 0, {make_event(0x90, 0, 60, 100), end_event(480)});
+  EXPECT_EQ(read_song_file(song, path("missing.sng")), 1);
+  EXPECT_TRUE(texts().empty());
+  EXPECT_EQ(song.patinfo[0].num_events, 2u);
+}
+
+TEST_F(SongFile, LoadClearsRegionsAndMakesTrack1Current) {
+  ASSERT_EQ(write_song_file(song, file), 1);
+  add_region(song, 0, 100);
+  song.cur_track = 7;
+  ASSERT_EQ(read_song_file(song, file), 1);
+  EXPECT_EQ(region_count(song), 0);
+  EXPECT_EQ(song.cur_track, 0);
+  EXPECT_EQ(song.trkinfo[0].selected, 1);
+}
+
+TEST_F(SongFile, PunchSettingsNeverComeBackFromAFile) {
+  song.seqinfo.punch_on = 1;
+  song.seqinfo.punch_in = 100;
+  song.seqinfo.tempo = 97;
+  ASSERT_EQ(write_song_file(song, file), 1);
+  SongBox loaded;
+  ASSERT_EQ(read_song_file(loaded.song, file), 1);
+  EXPECT_EQ(loaded.song.seqinfo.tempo, 97);
+  EXPECT_EQ(loaded.song.seqinfo.punch_on, 0);
+  EXPECT_EQ(loaded.song.seqinfo.punch_in, 0u);
+}
+
+}  // namespace
+}  // namespace morvane::files::test
