@@ -89,5 +89,17 @@ TEST_F(DriverStream, InjectedInputIsRecordedIntoTheTrack) {
   EXPECT_NEAR(p.block[1].time, 720, 10);
 }
 
+TEST_F(DriverStream, StoppingEndsTheSoundingNotes) {
+  set_track(0, {note(0, 60), note(1920, 60, 0)}, 3840);
+  engine.TransportKey('p');
+  run_for(200);
+  engine.TransportKey('s');
+  run_for(20);
+  EXPECT_FALSE(engine.running());
+  const std::vector<std::string> p = played();
+  ASSERT_EQ(p.size(), 2u);
+  EXPECT_EQ(p[1], "192 80-3C-00");  // 200 ms at 120 quarter notes a minute
+}
+
 }  // namespace
 }  // namespace morvane::engine::testing
