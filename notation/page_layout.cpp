@@ -40,14 +40,23 @@ const song::Event* track_begin(const song::Song& song, int track) {
   return p.num_events ? p.begaddr() : nullptr;
 }
 
+// The first event at or after tick (or the end record): the track is sorted by time, so a
+// page far into a long track costs no walk from its start.
+const song::Event* first_at(const song::Song& song, int track, uint32_t tick) {
+  const song::PatInfo& p = song.patinfo[track];
+  if (!p.num_events) return nullptr;
+  return std::partition_point(p.begaddr(), p.end_record(),
+                              [tick](const song::Event& e) { return e.time < tick; });
+}
+
 }  // namespace
 
 uint32_t automatic_column_ticks(const song::Song& song, int track, uint32_t page_start) {
   const uint16_t r = song.resolution();
   uint32_t smallest = 0xFFFFFFFF;
   uint32_t previous = 0;
-  for (const song::Event* e = track_begin(song, track); e && !e->is_end(); ++e) {
-    if (!e->is_note_on() || e->time < page_start) continue;
+  for (const song::Event* e = first_at(song, track, page_start); e && !e->is_end(); ++e) {
+    if (!e->is_note_on()) continue;
     if (smallest != 0xFFFFFFFF && e->time > page_start + uint64_t{32} * smallest) break;
     const uint32_t gap = e->time - previous;
     if (gap > r / 32u && gap < smallest) smallest = gap;
@@ -173,8 +182,7 @@ void Page::fill_system(Painter& dc, int system, uint32_t end) {
   const song::Event* base = track_begin(song_, options_.track);
   if (!base) return;
   const uint32_t start = system_starts[system];
-  const song::Event* first = base;
-  while (!first->is_end() && first->time < start) ++first;
+  const song::Event* first = first_at(song_, options_.track, start);
   const song::Event* last = first;
   while (!last->is_end() && last->time < end) ++last;
   matched_.assign(last - first, 0);

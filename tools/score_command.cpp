@@ -29,6 +29,7 @@ struct ScoreArgs {
   std::string out;
   int track = 1;
   int page = 1;
+  int key = -1;  // -1: the song's own key
   notation::PageOptions options;
 };
 
@@ -47,6 +48,8 @@ bool parse_args(std::span<char* const> args, ScoreArgs& out) {
       out.track = static_cast<int>(v);
     } else if (a == "--page" && has_value && parse_number(args[++i], 1, 9999, v)) {
       out.page = static_cast<int>(v);
+    } else if (a == "--key" && has_value && parse_number(args[++i], 0, 14, v)) {
+      out.key = static_cast<int>(v);
     } else if (a == "--out" && has_value) {
       out.out = args[++i];
     } else if (a == "--columns" && has_value && parse_number(args[++i], 0, 65535, v)) {
@@ -159,7 +162,8 @@ int run_score(std::span<char* const> args, CliHost& host) {
   song::new_song(s);
   if (!files::import_midi_file(s, parsed.file, files::MidiImportOptions{})) return 1;
   song::KeyTables key;
-  if (!song::load_key_tables(host, s.seqinfo.key, key) && !song::load_key_tables(host, 0, key))
+  const int key_index = parsed.key >= 0 ? parsed.key : s.seqinfo.key;
+  if (!song::load_key_tables(host, key_index, key) && !song::load_key_tables(host, 0, key))
     return 1;
   return render(parsed, s, key, host);
 }
@@ -168,10 +172,13 @@ const RegisterCommand registration{{
     "score",
     "draw a page of a track's notation into a PNG image or a PDF",
     "usage: morvane-cli score FILE --out page.png|page.pdf [--track N] [--page K]\n"
-    "                         [--columns TICKS] [--channel C] [--no-beams] [--limit]\n"
+    "                         [--key K] [--columns TICKS] [--channel C] [--no-beams]\n"
+    "                         [--limit]\n"
     "Reads the MIDI file FILE and lays out page K (default 1) of track N (1-64, default 1)\n"
     "as printing does: five systems of a treble and a bass staff, the large music font,\n"
     "page 1 starting at the song's start.\n"
+    "  --key K          spell in key K (0-14: C G D A E B F# C# F Bb Eb Ab Db Gb Cb)\n"
+    "                   instead of the song's key\n"
     "  --columns TICKS  ticks per column (default: chosen from the notes)\n"
     "  --channel C      show only channel C (1-16; 0 = all, the default)\n"
     "  --no-beams       flags instead of beams\n"

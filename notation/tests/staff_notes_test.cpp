@@ -167,6 +167,22 @@ TEST_F(StaffNotes, ZeroColumnTicksIsAnInternalError) {
   complete(true);  // completing a grid without column ticks does nothing harmful
 }
 
+TEST_F(StaffNotes, StaffWithoutAFontIsInvalidAndDoesNothing) {
+  gStaff broken(host, dc, 0, 0, 0, M, 120);
+  EXPECT_FALSE(broken.valid());
+  EXPECT_EQ(broken.set_up_columns(16, dc), 0);
+  track = make_track({{72, 0, 120}});
+  EXPECT_EQ(broken.add_note(dc, &track[0]), nullptr);
+  broken.adjust_seconds();
+  broken.make_stems();
+  broken.fill_rests_and_bar_lines(dc, 1);
+  broken.make_beams();
+  dc.clear();
+  broken.draw(dc);
+  EXPECT_TRUE(dc.ops.empty());
+  EXPECT_TRUE(host.boxes.empty());
+}
+
 TEST_F(StaffNotes, ClearEmptiesColumnsAndTies) {
   make_staff();
   track = make_track({{72, 30, 120}, {60, 0, 480}});
