@@ -128,23 +128,27 @@ def music_font(source):
         add(0x30 + i, name, copy_glyph(glyphs, name, 0, SPACE), glyphs[name].width)
     assert max(widths.values()) == TILE_WIDTH, "the staff tile must be the widest glyph"
 
-    fb = FontBuilder(MUSIC_UPM, isTTF=False)
-    fb.setupGlyphOrder(order)
-    fb.setupCharacterMap(cmap)
-    fb.setupCFF("MorvaneMusic-Regular", {"FullName": "Morvane Music"}, strings, {})
-    fb.setupHorizontalMetrics({n: (widths[n], 0) for n in order})
-    fb.setupHorizontalHeader(ascent=750, descent=-750)
-    fb.setupNameTable({
-        "familyName": "Morvane Music",
-        "styleName": "Regular",
+    return make_font(MUSIC_UPM, 750, 750, order, cmap, strings, widths, "Morvane Music", {
         "copyright": "Copyright (c) 1996-2017 The LilyPond authors (lilypond.org), with "
                      "Reserved Font Names \"Emmentaler\" and \"Feta\". Rearranged for Morvane.",
         "licenseDescription": "This Font Software is licensed under the SIL Open Font "
                               "License, Version 1.1.",
         "licenseInfoURL": "https://openfontlicense.org",
     })
-    fb.setupOS2(version=4, sTypoAscender=750, sTypoDescender=-750, sTypoLineGap=0, usWinAscent=750,
-                usWinDescent=750, fsSelection=0x40 | 0x80)
+
+
+def make_font(upm, ascent, descent, order, cmap, strings, widths, family, names):
+    """A CFF font of the glyphs, its cell ascent + descent units high."""
+    fb = FontBuilder(upm, isTTF=False)
+    fb.setupGlyphOrder(order)
+    fb.setupCharacterMap(cmap)
+    ps_name = family.replace(" ", "") + "-Regular"
+    fb.setupCFF(ps_name, {"FullName": family}, strings, {})
+    fb.setupHorizontalMetrics({n: (widths[n], 0) for n in order})
+    fb.setupHorizontalHeader(ascent=ascent, descent=-descent)
+    fb.setupNameTable(dict(names, familyName=family, styleName="Regular"))
+    fb.setupOS2(version=4, sTypoAscender=ascent, sTypoDescender=-descent, sTypoLineGap=0,
+                usWinAscent=ascent, usWinDescent=descent, fsSelection=0x40 | 0x80)
     fb.setupPost()
     return fb
 
@@ -408,18 +412,9 @@ def notes_font():
         order.append(name)
         strings[name] = charstring(draw, 1000)
         cmap[ord(char)] = name
-    fb = FontBuilder(NOTES_UPM, isTTF=False)
-    fb.setupGlyphOrder(order)
-    fb.setupCharacterMap(cmap)
-    fb.setupCFF("MorvaneNotes-Regular", {"FullName": "Morvane Notes"}, strings, {})
-    fb.setupHorizontalMetrics({n: (1000, 0) for n in order})
-    fb.setupHorizontalHeader(ascent=900, descent=-100)
-    fb.setupNameTable({"familyName": "Morvane Notes", "styleName": "Regular",
-                       "copyright": "Drawn for Morvane."})
-    fb.setupOS2(version=4, sTypoAscender=900, sTypoDescender=-100, sTypoLineGap=0, usWinAscent=900,
-                usWinDescent=100, fsSelection=0x40 | 0x80)
-    fb.setupPost()
-    return fb
+    widths = {name: 1000 for name in order}
+    return make_font(NOTES_UPM, 900, 100, order, cmap, strings, widths, "Morvane Notes",
+                     {"copyright": "Drawn for Morvane."})
 
 
 # A fixed date (2026-01-01) in the head table, so the same sources build the same bytes.
