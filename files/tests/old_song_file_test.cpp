@@ -1,0 +1,229 @@
+// The older song file reader on files made by a small generator: each version band, the
+// rescaling by resolution, the track record conversion, and the two kinds of failure.
+#include "files/LOADFILE.h"
+#include "files/OLDFILE.h"
+#include "files/tests/test_support.h"
+
+namespace morvane::files::test {
+namespace {
+
+using namespace song;
+
+// Writes an older song file the way earlier versions laid it out.
+struct OldFile {
+  int16_t version = -240;  // > 0 means no version word: the first word is the tempo
+  uint16_t tempo = 110, beats = 3, beat_unit = 4, resolution = 120;
+  int16_t pan_word = 0;
+  std::vector<std::array<uint8_t, 7>> track0 = {event(0, 0x90, 60, 100), event(193, 0x90, 60, 0),
+                                                event(480, DATA_END, 0, 0)};
+  int16_t track0_count = -1;  // -1: the real count
+  std::vector<std::array<uint8_t, 9>> conductor = {cond(0, 1, 110), cond(0, 2, 3), cond(0, 11, 480),
+                                                   cond(960, 1, 90), cond(960, 8, 0)};
+  std::array<uint16_t, 4> sync = {5, 6, 7, 0x108};
+
+  static std::array<uint8_t, 7> event(uint32_t t, uint8_t s, uint8_t d1, uint8_t d2) {
+    return {uint8_t(t), uint8_t(t >> 8), uint8_t(t >> 16), uint8_t(t >> 24), s, d1, d2};
+  }
+  static std::array<uint8_t, 9> cond(uint32_t t, uint8_t kind, uint16_t v) {
+    return {uint8_t(t), uint8_t(t >> 8), uint8_t(t >> 16), uint8_t(t >> 24),
+            kind,       uint8_t(v),      uint8_t(v >> 8),  0,
+            0};
+  }
+
+  Bytes bytes() const {
+    Bytes b;
+    auto w = [&b](int v) {
+      b.push_back(static_cast<uint8_t>(v & 0xFF));
+      b.push_back(static_cast<uint8_t>((v >> 8) & 0xFF));
+    };
+    if (version > 0) {
+      w(tempo);
+    } else {
+      w(version);
+      w(tempo);
+    }
+    w(beats);
+    w(beat_unit);
+    for (int v : {2, 1, 0, 5, 1, 0, 0, 0}) w(v);     // lead-in, echo, overdub, rewind, stop, start
+    for (int i = 0; i < 8; ++i) b.push_back(0);      // start and stop times
+    for (int v : {3, 0, 1, 1, 1, 0, 1, 1, 0}) w(v);  // key, 118, 120, chase, zero, unused, clicks
+    for (int i = 0; i < 16; ++i) w(i % 2);           // record channels
+    for (int i = 0; i < 8; ++i) b.push_back(0xA0 + i);
+    for (int t = 0; t < NUM_TRACKS; ++t) {
+      Bytes r(170, 0);
+      r[0] = static_cast<uint8_t>(t % 16 + 1);
+      r[4] = 1;
+      r[8] = t == 0;
+      r[12] = static_cast<uint8_t>(t == 0 ? pan_word : 65);
+      r[20] = 'T';
+      r[21] = static_cast<uint8_t>('0' + t % 10);
+      r[40] = static_cast<uint8_t>(t + 1);
+      b.insert(b.end(), r.begin(), r.end());
+    }
+    for (int t = 0; t < NUM_TRACKS; ++t) {
+      for (int i = 0; i < 4; ++i) b.push_back(0xEE);
+      w(t == 0 ? (track0_count >= 0 ? track0_count : int(track0.size())) : 1);
+    }
+    b.insert(b.end(), 205, 0);
+    w(static_cast<int>(conductor.size()));
+    for (const auto& c : conductor) b.insert(b.end(), c.begin(), c.end());
+    for (const auto& e : track0) b.insert(b.end(), e.begin(), e.end());
+    for (int t = 1; t < NUM_TRACKS; ++t) {
+      const auto e = event(480, DATA_END, 0, 0);
+      b.insert(b.end(), e.begin(), e.end());
+    }
+    w(2);  // meter map
+    b.insert(b.end(), 22, 0x55);
+    for (int v : {1, int(beats), int(beat_unit), 5, 2, 4}) w(v);
+    for (int i = 0; i < 32; ++i) w(i == 3 ? 4 : 0);
+    b.insert(b.end(), 32 * 13 + 4, 0x33);
+    w(resolution);
+    const int v = version > 0 ? -100 : version;
+    if (v <= -120) b.insert(b.end(), 32, 0x77);
+    if (v <= -211) b.push_back(0x99);
+    if (v <= -240)
+      for (uint16_t s : sync) w(s);
+    return b;
+  }
+};
+
+struct OldSongFile : SongFixture {
+  int read(const OldFile& f) { return read_old_song_bytes(song, f.bytes()); }
+};
+
+TEST_F(OldSongFile, RescalesEveryTimeByTheFilesResolution) {
+  struct Case {
+    uint16_t resolution;
+    uint32_t note_off, end, tempo_change;
+  };
+  const Case cases[] = {
+      {120, 772, 1920, 3840}, {192, 482, 1200, 2400}, {240, 386, 960, 1920},
+      {480, 193, 480, 960},   {96, 193, 480, 960},
+  };
+  for (const Case& c : cases) {
+    SongBox box;
+    OldFile f;
+    f.resolution = c.resolution;
+    ASSERT_EQ(read_old_song_bytes(box.song, f.bytes()), 1) << c.resolution;
+    EXPECT_TRUE(box.texts().empty());
+    const auto r = records(box.song, 0);
+    ASSERT_EQ(r.size(), 3u);
+    EXPECT_EQ(r[1].time, c.note_off) << c.resolution;
+    EXPECT_EQ(r[2], (Rec{DATA_END, c.end})) << c.resolution;
+    bool found = false;
+    for (uint32_t i = 0; i < box.song.conductor_count; ++i) {
+      const ConductorRecord& k = box.song.conductor()[i];
+      found |= k.status == TEMPO_POINT && k.value == 90 && k.time == c.tempo_change;
+    }
+    EXPECT_TRUE(found) << c.resolution;
+    EXPECT_EQ(box.song.seqinfo.resolution, 480);
+  }
+}
+
+TEST_F(OldSongFile, VersionBandsDecideTheTrailingFields) {
+  struct Case {
+    int16_t version;
+    bool settings_86, sync;
+  };
+  const Case cases[] = {{120, false, false}, {-100, false, false}, {-120, true, false},
+                        {-211, true, false}, {-239, true, false},  {-240, true, true}};
+  for (const Case& c : cases) {
+    SongBox box;
+    morvane::testing::FakeDriver driver;
+    box.song.driver = &driver;
+    OldFile f;
+    f.version = c.version;
+    ASSERT_EQ(read_old_song_bytes(box.song, f.bytes()), 1) << c.version;
+    EXPECT_TRUE(box.texts().empty()) << c.version;
+    EXPECT_EQ(box.song.seqinfo.unused_86[0] == 0x77, c.settings_86) << c.version;
+    int sync_calls = 0;
+    for (const auto& call : driver.calls_named("set_param"))
+      if (call.args[0] >= 22 && call.args[0] <= 25) {
+        ++sync_calls;
+        if (call.args[0] == 25) EXPECT_EQ(call.args[1], 0x08);  // the word's low byte
+      }
+    EXPECT_EQ(sync_calls, c.sync ? 4 : 0) << c.version;
+  }
+}
+
+TEST_F(OldSongFile, UnversionedFileTakesItsFirstWordAsTheTempo) {
+  OldFile f;
+  f.version = 120;
+  f.tempo = 120;
+  ASSERT_EQ(read(f), 1);
+  EXPECT_EQ(song.seqinfo.tempo, 120);
+  EXPECT_EQ(song.seqinfo.beats, 3);
+}
+
+TEST_F(OldSongFile, TrackRecordsBecomeTrackSettings) {
+  struct Case {
+    int16_t pan_word, pan;
+  };
+  for (const Case c : {Case{0, 64}, Case{65, 64}, Case{1, 0}}) {
+    SongBox box;
+    OldFile f;
+    f.pan_word = c.pan_word;
+    ASSERT_EQ(read_old_song_bytes(box.song, f.bytes()), 1);
+    EXPECT_EQ(box.song.trkinfo[0].pan, c.pan) << c.pan_word;
+  }
+  ASSERT_EQ(read(OldFile{}), 1);
+  const TrkInfo& t = song.trkinfo[5];
+  EXPECT_EQ(t.chan, 6);
+  EXPECT_EQ(t.status, STATUS_PLAY);
+  EXPECT_EQ(text_field(t.name), "T5");
+  EXPECT_EQ(t.links[0], 6);
+  EXPECT_EQ(t.bank, 0);
+  EXPECT_EQ(text_field(t.instrument), "");
+  EXPECT_EQ(song.metermap.size(), 2u);
+  EXPECT_EQ(song.metermap[1].bar, 5);
+}
+
+TEST_F(OldSongFile, NotValidFilesGiveMessage7AndANewSong) {
+  OldFile too_many_beats;
+  too_many_beats.beats = 33;
+  OldFile no_beat;
+  no_beat.beat_unit = 0;
+  OldFile too_many_records;
+  too_many_records.track0_count = 9201;
+  for (const OldFile& f : {too_many_beats, no_beat, too_many_records}) {
+    SongBox box;
+    set_track(box.song, 3, {make_event(0x90, 0, 1, 1), end_event(1)});
+    EXPECT_EQ(read_old_song_bytes(box.song, f.bytes()), 1);
+    EXPECT_EQ(box.texts(), std::vector<std::string>{"Not a valid song file."});
+    EXPECT_EQ(box.song.patinfo[3].num_events, 1u);
+  }
+}
+
+TEST_F(OldSongFile, ReadErrorsGiveMessage4AndANewSong) {
+  OldFile no_end;
+  no_end.track0.back() = OldFile::event(480, 0xB0, 1, 1);
+  const Bytes whole = OldFile{}.bytes();
+  std::vector<Bytes> files = {no_end.bytes()};
+  for (size_t n : {size_t{1}, size_t{60}, size_t{5000}, whole.size() - 9, whole.size() - 1})
+    files.emplace_back(whole.begin(), whole.begin() + static_cast<long>(n));
+  for (const Bytes& b : files) {
+    SongBox box;
+    set_track(box.song, 3, {make_event(0x90, 0, 1, 1), end_event(1)});
+    EXPECT_EQ(read_old_song_bytes(box.song, b), 0) << b.size();
+    EXPECT_EQ(box.texts(), std::vector<std::string>{"Problem reading file."}) << b.size();
+    EXPECT_EQ(box.song.patinfo[3].num_events, 1u);
+  }
+}
+
+TEST_F(OldSongFile, SysexRecordsReferToNoData) {
+  OldFile f;
+  f.track0.insert(f.track0.begin(), OldFile::event(0, SYSEX, 0x12, 0x34));
+  ASSERT_EQ(read(f), 1);
+  EXPECT_EQ(song.patinfo[0].block[0].sysex_ref(), 0);
+}
+
+TEST_F(OldSongFile, SongFileReaderHandsFilesWithoutMagicOver) {
+  const std::string file = path("old.sng");
+  write_bytes(file, OldFile{}.bytes());
+  ASSERT_EQ(read_song_file(song, file), 1);
+  EXPECT_EQ(song.seqinfo.tempo, 110);
+  EXPECT_EQ(records(song, 0)[1].time, 772u);
+}
+
+}  // namespace
+}  // namespace morvane::files::test
