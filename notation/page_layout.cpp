@@ -69,6 +69,26 @@ uint32_t automatic_column_ticks(const song::Song& song, int track, uint32_t page
   return r / 16u;
 }
 
+int pitch_at(const Staff& staff, const song::KeyTables& key, int y) {
+  const int h = staff.h();
+  const int middle = staff.y + h / 2;
+  const int l = (middle - y) / std::max(1, h / 12);  // steps above the middle line
+  const int octaves = l >= 0 ? l / 7 : -((-l + 6) / 7);
+  const int degree = l - 7 * octaves;  // 0-6 however far the mouse is from the staff
+  const auto& row = staff.typeCode() == FSTAFF_CLASS ? key.bass_degrees : key.treble_degrees;
+  return staff.reference_pitch() + octaves * 12 + row[degree];
+}
+
+uint32_t tick_at(const Staff& staff, int x, bool snap) {
+  const int column_width = std::max(1, 2 * staff.note_width());
+  const int from_first = x - staff.area().left - staff.first_column_x();
+  const int w = snap ? staff.note_width() : 0;
+  if (from_first + w <= 0) return staff.start();
+  const uint64_t offset = snap ? uint64_t((from_first + w) / column_width) * staff.column_ticks()
+                               : uint64_t(staff.column_ticks()) * from_first / column_width;
+  return static_cast<uint32_t>(std::min<uint64_t>(staff.start() + offset, 0xFFFFFFFF));
+}
+
 Page::Page(Host& host, Painter& dc, const song::Song& song, PageOptions options)
     : host_(host), song_(song), options_(options) {
   options_.staff_count = std::clamp(options_.staff_count / 2 * 2, 2, 10);

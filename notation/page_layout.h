@@ -28,6 +28,13 @@ struct PageOptions {
 // Column ticks chosen from the smallest gap between note starts from page_start onward.
 uint32_t automatic_column_ticks(const song::Song& song, int track, uint32_t page_start);
 
+// The pitch under window y on a staff, by the key's degree rows (treble rows for a gStaff,
+// bass rows for an fStaff). It may fall outside 0-127, which callers ignore.
+int pitch_at(const Staff& staff, const song::KeyTables& key, int y);
+// The tick under window x on a staff: the nearest column's with snap, else in proportion.
+// Points left of the first column give the staff's start.
+uint32_t tick_at(const Staff& staff, int x, bool snap);
+
 class Page {
  public:
   // Builds the staffs for the music font the painter has selected.

@@ -197,5 +197,42 @@ TEST_F(PageLayout, DegenerateSongsAreLaidOutWithoutFault) {
   }
 }
 
+TEST_F(PageLayout, MousePitchFollowsTheKeysDegrees) {
+  set_resolution(120);
+  const auto page = lay_out();
+  const Staff& treble = *page->staffs[0];
+  const Staff& bass = *page->staffs[1];
+  const int step = treble.h() / 12;
+  const int t_middle = treble.y + treble.h() / 2, b_middle = bass.y + bass.h() / 2;
+  EXPECT_EQ(pitch_at(treble, key, t_middle), 71);
+  EXPECT_EQ(pitch_at(treble, key, t_middle - step), 72);
+  EXPECT_EQ(pitch_at(treble, key, t_middle - 7 * step), 83);
+  EXPECT_EQ(pitch_at(treble, key, t_middle + step), 69);
+  EXPECT_EQ(pitch_at(treble, key, t_middle + 7 * step), 59);
+  EXPECT_EQ(pitch_at(bass, key, b_middle), 50);
+  EXPECT_EQ(pitch_at(bass, key, b_middle + 4 * step), 43);
+  song::KeyTables gb;
+  ASSERT_EQ(song::load_key_tables(host, 13, gb), 1);
+  EXPECT_EQ(pitch_at(treble, gb, t_middle), 70);  // B flat on the middle line
+  // Far above or below the staff the degree still comes out of the row.
+  EXPECT_EQ(pitch_at(treble, key, t_middle - 700 * step), 71 + 100 * 12);
+  EXPECT_EQ(pitch_at(treble, key, t_middle + 700 * step), 71 - 100 * 12);
+}
+
+TEST_F(PageLayout, MouseTickSnapsToColumns) {
+  set_resolution(120);
+  PageOptions options;
+  options.column_ticks_setting = 30;
+  const auto page = lay_out(options);
+  const Staff& s = *page->staffs[2];  // the second system
+  const int first = s.area().left + s.first_column_x();
+  const int w = s.note_width();
+  EXPECT_EQ(tick_at(s, first, true), s.start());
+  EXPECT_EQ(tick_at(s, first + w - 1, true), s.start());
+  EXPECT_EQ(tick_at(s, first + w, true), s.start() + 30);
+  EXPECT_EQ(tick_at(s, first + w, false), s.start() + 15);
+  EXPECT_EQ(tick_at(s, first - 50, false), s.start());
+}
+
 }  // namespace
 }  // namespace morvane::notation
