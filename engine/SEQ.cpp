@@ -82,6 +82,19 @@ void Engine::ResetPlayCursors() {
   song_pos = 0;
 }
 
+// The DATA_END of the array a Linear or Link track's cursor stands in.
+const Event* Engine::array_end(int track) const {
+  const song::TrkInfo& t = song.trkinfo[track];
+  const Event* start = t.mode == song::MODE_LINK ? linked_start(track, t.link_pos) : nullptr;
+  int owner = track;
+  if (start) owner = t.links[t.link_pos] - 1;
+  const Event* begin = first_event_of(owner);
+  if (begin == &empty_track_) return begin;
+  return begin + song.patinfo[owner].num_events - 1;
+}
+
+// Moves the cursor to the first event at or after p: a binary search in each array, since
+// the arrays are sorted, then on through the links.
 void Engine::cue_linear(int track, uint32_t p) {
   PlayInfo& pi = playinfo[track];
   const TrkInfo& t = song.trkinfo[track];
@@ -92,11 +105,17 @@ void Engine::cue_linear(int track, uint32_t p) {
   while (!pi.done && pi.cursor->time + pi.offset < p) {
     if (t.status == song::STATUS_MUTE) {
       pi.done = true;
-    } else if (pi.cursor->is_end()) {
-      if (t.mode != song::MODE_LINK || !next_link(track, pi.cursor)) pi.done = true;
-    } else {
-      ++pi.cursor;
+      break;
     }
+    const Event* last = array_end(track);
+    if (last->time + pi.offset >= p) {
+      const uint32_t offset = pi.offset;
+      pi.cursor = std::partition_point(pi.cursor, last,
+                                       [&](const Event& e) { return e.time + offset < p; });
+      break;
+    }
+    pi.cursor = last;
+    if (t.mode != song::MODE_LINK || !next_link(track, pi.cursor)) pi.done = true;
   }
 }
 
@@ -205,37 +224,54 @@ Engine::Fed Engine::feed_event(int track) {
   return Fed::Next;
 }
 
+// The selection runs on a tournament tree over the tracks' next playing times: the key of
+// a track is its time with the track number below it, so the smallest key is the earliest
+// event and, on equal times, the lowest track. A track that is done has the largest key.
+uint64_t Engine::play_key(int track) const {
+  const PlayInfo& pi = playinfo[track];
+  if (pi.done || track > last_track) return UINT64_MAX;
+  return (static_cast<uint64_t>(pi.cursor->time + pi.offset) << 8) | static_cast<uint64_t>(track);
+}
+
+void Engine::update_key(int track) {
+  size_t node = song::NUM_TRACKS + static_cast<size_t>(track);
+  keys_[node] = play_key(track);
+  for (node >>= 1; node > 0; node >>= 1)
+    keys_[node] = std::min(keys_[2 * node], keys_[2 * node + 1]);
+}
+
+void Engine::rebuild_keys() {
+  for (int i = 0; i < song::NUM_TRACKS; ++i) keys_[song::NUM_TRACKS + i] = play_key(i);
+  for (size_t node = song::NUM_TRACKS - 1; node > 0; --node)
+    keys_[node] = std::min(keys_[2 * node], keys_[2 * node + 1]);
+}
+
 void Engine::FeedQueue() {
   if (!ready_) return;
   if (sysex_pending) {
     if (!stream_sysex()) return;
     sysex_pending = false;
   }
+  rebuild_keys();
   while (!disable_playback && !end_reached && !sysex_pending) {
-    int best = -1;
-    uint32_t best_time = 0;
-    int candidates = 0;
-    int linear = 0;
-    for (int i = 0; i <= last_track; ++i) {
-      const PlayInfo& pi = playinfo[i];
-      if (pi.done) continue;
-      ++candidates;
-      if (song.trkinfo[i].mode != song::MODE_LOOP) ++linear;
-      const uint32_t time = pi.cursor->time + pi.offset;
-      if (best < 0 || time < best_time) {
-        best = i;
-        best_time = time;
-      }
-    }
-    if (best < 0) {
+    if (keys_[1] == UINT64_MAX) {
       end_reached = true;
       return;
     }
+    const int best = static_cast<int>(keys_[1] & 0xFF);
     if (playinfo[best].cursor->is_end()) {
+      int candidates = 0;
+      int linear = 0;
+      for (int i = 0; i <= last_track; ++i) {
+        if (playinfo[i].done) continue;
+        ++candidates;
+        if (song.trkinfo[i].mode != song::MODE_LOOP) ++linear;
+      }
       if (!end_of_track(best, candidates, linear)) return;
     } else if (feed_event(best) == Fed::Full) {
       return;
     }
+    update_key(best);
   }
 }
 

@@ -286,10 +286,14 @@ class Engine : public song::EngineLink {
   const Event* first_event_of(int track) const;
   const Event* linked_start(int track, int link) const;
   bool next_link(int track, const Event*& cursor);
+  const Event* array_end(int track) const;
   void cue_linear(int track, uint32_t p);
   void cue_loop(int track, uint32_t p);
   bool queue_end_record(int track, uint32_t time);
   bool end_of_track(int track, int candidates, int linear_candidates);
+  uint64_t play_key(int track) const;
+  void update_key(int track);
+  void rebuild_keys();
   enum class Fed { Next, Full };
   Fed feed_event(int track);
   bool write_sysex(int track, const Event& e, uint32_t time);
@@ -312,6 +316,7 @@ class Engine : public song::EngineLink {
   std::mutex queue_mutex_;
   std::deque<Notification> queue_;
   SysexStream stream_;
+  std::array<uint64_t, 2 * song::NUM_TRACKS> keys_{};  // the feeder's tournament tree
   Event empty_track_ = song::end_event(0);
   bool ready_ = false;
   bool recording_ = false;
