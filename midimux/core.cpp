@@ -250,8 +250,10 @@ int Core::advance(int64_t microseconds) {
 int Core::set_capture_path(const char* path) {
   if (!capture_) return 0;
   std::string header = "# Morvane capture\n# outputs:";
-  for (size_t i = 0; i < outputs_.size(); ++i)
-    header += " " + std::to_string(i) + "=" + outputs_[i].backend->output_name(outputs_[i].local);
+  for (size_t i = 0; i < outputs_.size(); ++i) {
+    header.append(" ").append(std::to_string(i)).append("=");
+    header.append(outputs_[i].backend->output_name(outputs_[i].local));
+  }
   header += virtual_ ? "\n# clock: virtual\n" : "\n# clock: real\n";
   return capture_->set_path(path ? path : "", header) ? 1 : 0;
 }
