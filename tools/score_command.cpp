@@ -3,6 +3,7 @@
 #include <QGuiApplication>
 #include <QImage>
 #include <QPdfWriter>
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -140,9 +141,11 @@ int render(const ScoreArgs& args, const song::Song& s, const song::KeyTables& ke
     pdf.setPageMargins(QMarginsF(10, 10, 10, 10), QPageLayout::Millimeter);
     QPainter painter(&pdf);
     if (!painter.isActive()) return 1;
-    // The page is stretched onto the paper as printing stretches its bitmap.
+    // The page fills the paper's width or height, keeping its proportions.
+    const double scale =
+        std::min(double(pdf.width()) / PAGE_WIDTH, double(pdf.height()) / PAGE_HEIGHT);
     painter.setWindow(0, 0, PAGE_WIDTH, PAGE_HEIGHT);
-    painter.setViewport(0, 0, pdf.width(), pdf.height());
+    painter.setViewport(0, 0, int(PAGE_WIDTH * scale), int(PAGE_HEIGHT * scale));
     draw_page(painter, args, s, key, host, music, status);
   }
   if (status) std::fprintf(stderr, "morvane-cli score: no page written\n");
