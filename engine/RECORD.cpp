@@ -66,6 +66,7 @@ void Engine::StartRecording() {
     recording_ = false;
     record_track = -1;
     take.clear();
+    SetButtonDown(BUTTON_STOP);
   }
 }
 

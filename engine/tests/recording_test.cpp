@@ -231,6 +231,58 @@ TEST_F(Recording, AFloodOfInputIsKeptWhole) {
   EXPECT_TRUE(host.texts() == Strings{"Save recording?"});
 }
 
+TEST_F(Recording, ATakeStopsGrowingAtTheLimitOfATrack) {
+  start(0);
+  for (uint32_t i = 0; i < TAKE_LIMIT + 500; ++i) {
+    const uint8_t bytes[] = {0xB0, uint8_t(i), uint8_t(i >> 8), uint8_t(i >> 16), 0, 7, 1};
+    while (!ring_write(engine.seq_input.header(), bytes)) notify_input();
+  }
+  notify_input();
+  EXPECT_EQ(engine.take.size(), TAKE_LIMIT);
+  stop(TAKE_LIMIT + 500);
+  EXPECT_EQ(song.patinfo[0].num_events, TAKE_LIMIT + 1);
+}
+
+TEST_F(Recording, LoopsRepeatAndTheSongDoesNotEndWhileRecording) {
+  set_track(0, {make_event(0x90, 0, 60, 64)}, 480);
+  song.trkinfo[0].mode = song::MODE_LOOP;
+  set_track(1, {make_event(0x90, 0, 70, 64)}, 480);
+  start(5);
+  const Strings q = queue();
+  EXPECT_EQ(q.size(), 2047u);  // the queue is filled to the brim
+  EXPECT_EQ(q[2], "480 90-3C-40 @0");
+  EXPECT_EQ(q[3], "960 90-3C-40 @0");
+  for (const std::string& item : q) ASSERT_EQ(item.find("END"), std::string::npos);
+}
+
+TEST_F(Recording, TempoStepsDuringTheTakeGoIntoTheConductor) {
+  engine.InstallTempoMap();
+  song.seqinfo.record_tempo = 1;
+  start(0);
+  input({0x90, 60, 64}, 0);
+  input({0x80, 60, 0}, 10);
+  notify_input();
+  engine.SetSongPosition(960);
+  engine.TransportStep(Engine::StepArea::Tempo, true);
+  stop(1000);
+  bool found = false;
+  for (uint32_t i = 0; i < song.conductor_count; ++i) {
+    const song::ConductorRecord r = song.conductor()[i];
+    found |= r.status == song::TEMPO_POINT && r.time == 960 && r.value == 121;
+  }
+  EXPECT_TRUE(found);
+}
+
+TEST_F(Recording, ARefusedStartLeavesNoRecording) {
+  fake->start_result = 0;
+  select_track(0);
+  engine.TransportKey('r');
+  EXPECT_FALSE(engine.recording());
+  EXPECT_EQ(engine.record_track, -1);
+  EXPECT_EQ(host.beeps, 1);
+  EXPECT_TRUE(engine.buttons[BUTTON_STOP].down);
+}
+
 TEST_F(Recording, WithoutASingleSelectedTrackNothingRecords) {
   song.trkinfo[0].selected = song.trkinfo[1].selected = 1;
   engine.TransportKey('r');

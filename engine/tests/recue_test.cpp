@@ -108,5 +108,15 @@ TEST_F(Recue, PositionReportsMoveTheSongAndAreAlwaysAcknowledged) {
   EXPECT_EQ(fake->calls_named("ack_position").size(), 3u);
 }
 
+TEST_F(Recue, AReportDuringAFeedIsOnlyAcknowledged) {
+  set_track(0, {make_event(0x90, 0, 60, 64)}, 1920);
+  cue();
+  fake->params[MX_PARAM_RUNNING] = 1;
+  engine.feeding_busy = true;
+  report(500);
+  EXPECT_EQ(engine.song_pos, 0u);
+  EXPECT_EQ(fake->calls_named("ack_position").size(), 1u);
+}
+
 }  // namespace
 }  // namespace morvane::engine::testing
