@@ -120,16 +120,15 @@ bool filter(Batch& b) {
                       static_cast<uint32_t>(duration.b)};
   if (const auto beat = b.options.value("--filter-beat")) {
     const auto parts = split(*beat, ':');
-    const auto from = parse_number(parts[0]);
-    const auto to = parts.size() == 3 ? parse_number(parts[1]) : std::nullopt;
-    const auto window = parts.size() == 3 ? parse_number(parts[2]) : std::nullopt;
-    if (!from || !to || !window || *from < 1 || *to < 1 || *from > 32 || *to > 32 || *window < 0 ||
-        *window > 9999)
+    const int64_t from = parse_number(parts[0]).value_or(-1);
+    const int64_t to = parts.size() == 3 ? parse_number(parts[1]).value_or(-1) : -1;
+    const int64_t window = parts.size() == 3 ? parse_number(parts[2]).value_or(-1) : -1;
+    if (from < 1 || to < 1 || from > 32 || to > 32 || window < 0 || window > 9999)
       return fail(b, "--filter-beat: give FROM:TO:WINDOW");
     entered.beat_on = true;
-    entered.beat_from = static_cast<int16_t>(*from);
-    entered.beat_to = static_cast<int16_t>(*to);
-    entered.window = static_cast<int16_t>(*window);
+    entered.beat_from = static_cast<int16_t>(from);
+    entered.beat_to = static_cast<int16_t>(to);
+    entered.window = static_cast<int16_t>(window);
   }
   song::EventFilter& stored = b.ctx.state.filter;
   if (!song::filter_store(b.song(), stored, entered)) return fail(b, "");
@@ -242,12 +241,12 @@ bool remap_end(Batch& b, std::string_view name, int& kind, uint8_t& controller) 
   const auto parts = split(*text, ':');
   static constexpr std::string_view KINDS[] = {"controller", "after-touch", "pitch-bend"};
   const int k = choose(parts[0], KINDS);
-  const auto c = parts.size() == 2 ? parse_number(parts[1]) : std::nullopt;
-  if (k < 0 || (k == REMAP_CONTROLLER) != (parts.size() == 2) || (parts.size() == 2 && !c) ||
-      (c && (*c < 0 || *c > 255)))
+  const bool with_number = parts.size() == 2;
+  const int64_t c = with_number ? parse_number(parts[1]).value_or(-1) : 0;
+  if (k < 0 || (k == REMAP_CONTROLLER) != with_number || c < 0 || c > 255)
     return fail(b, std::string(name) + ": give controller:N, after-touch or pitch-bend");
   kind = k;
-  if (c) controller = static_cast<uint8_t>(*c);
+  if (with_number) controller = static_cast<uint8_t>(c);
   return true;
 }
 

@@ -64,20 +64,24 @@ inline bool qualifies(const Song& song, const song::EventFilter& filter, const E
   return song::in_regions(song, e->time) && song::filter_passes(song, filter, e);
 }
 
-// Marks an event as processed so the walk and find_note_off pass over it.
+// Marks an event as processed so the walk and find_note_off pass over it. The walks only
+// mark events ahead of them (a note's note-off), so a mark is cleared when the walk reaches
+// it: no note-on after that point can pair with it any more.
 inline void mark_processed(Event* e) {
   e->status &= 0x7F;
 }
 
-// Calls step(e) for every qualifying event of the track in array order, DATA_END excluded.
+// Calls step(e) for every qualifying event of the track in array order, DATA_END excluded,
+// and clears the processed marks it passes.
 template <class Step>
 void walk_qualifying(Song& song, const song::EventFilter& filter, int track, Step&& step) {
   const bool all_times = song.regions.region_count == 0;
-  const bool all_kinds = filter.passes_everything();
+  const bool everything = all_times && filter.passes_everything();
+  const song::FilterTest passes(song, filter);
   for (Event* e = song.patinfo[track].begaddr(); !e->is_end(); ++e) {
-    if (all_times && all_kinds) {
-      if (!e->is_marked()) step(e);
-    } else if (qualifies(song, filter, e)) {
+    if (e->is_marked()) {
+      e->status |= 0x80;
+    } else if (everything || ((all_times || song::in_regions(song, e->time)) && passes(e))) {
       step(e);
     }
   }

@@ -97,6 +97,20 @@ int PasteSettings::check(Host& host) const {
   return check_range(host, repeats, 1, 999);
 }
 
+int PositionField::check(Host& host, uint32_t first_bar, uint32_t first_beat,
+                         uint16_t beats_per_bar, uint16_t beat_unit, uint16_t resolution) const {
+  const int32_t beat_ticks = beat_unit ? (4 * resolution) / beat_unit : 0;
+  return check_range(host, static_cast<int32_t>(bar), static_cast<int32_t>(first_bar), 999) &&
+         check_range(host, static_cast<int32_t>(beat), static_cast<int32_t>(first_beat),
+                     beats_per_bar) &&
+         check_range(host, static_cast<int32_t>(tick), 0, beat_ticks - 1);
+}
+
+int MeterDialog::check(Host& host, bool with_bar) const {
+  return check_range(host, beats, 1, 32) && check_range(host, beat_index, 0, 5) &&
+         (!with_bar || check_range(host, bar, 2, 999));
+}
+
 int beat_unit_index(uint16_t beat_unit) {
   for (int i = 0; i < 6; ++i)
     if (BEAT_UNITS[i] == beat_unit) return i;

@@ -120,13 +120,44 @@ struct StripSettings {
   uint16_t channel = 0;
 };
 
-// Dialog PASTE. Repeats go back to 1 on every opening; Merge keeps its last state.
+// A bar:beat:tick field group. Its limits come from the song's first meter when the dialog
+// opens: beats up to the meter's beats, ticks up to one beat less one.
+struct PositionField {
+  uint32_t bar = 1, beat = 1, tick = 0;
+
+  [[nodiscard]] int check(Host& host, uint32_t first_bar, uint32_t first_beat,
+                          uint16_t beats_per_bar, uint16_t beat_unit, uint16_t resolution) const;
+};
+
+// Dialog PASTE. Repeats go back to 1 and the position to the song position on every
+// opening; Merge keeps its last state. The position takes bar 0-999 and beat 0.
 struct PasteSettings {
   uint16_t repeats = 1;  // 1-999
   bool merge = false;
+  PositionField at;
 
   void open() { repeats = 1; }
   [[nodiscard]] int check(Host& host) const;
+};
+
+// Dialogs EDIT_REGION and EDITBOOKMARK: positions of bar 1-999; a bookmark's name holds at
+// most 20 characters. A region's To before its From is stored as typed.
+struct RegionDialog {
+  PositionField from, to;
+};
+struct BookmarkDialog {
+  char name[21] = {};
+  PositionField position;
+};
+
+// Dialogs METER and METERMAPEDIT: beats 1-32, the beat-length radio index 0-5, and for a
+// meter change its bar 2-999 (2 when the dialog opens).
+struct MeterDialog {
+  uint16_t beats = 4;
+  int beat_index = 2;
+  uint16_t bar = 2;
+
+  [[nodiscard]] int check(Host& host, bool with_bar) const;
 };
 
 // The beat-length radio buttons of the meter dialogs: index 0-5 and beat_unit values.

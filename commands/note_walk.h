@@ -1,6 +1,7 @@
 // The note walk of the edit commands: every qualifying note-on of the selected tracks, with
 // the note-offs that have been moved marked processed so that a later note of the same key
-// pairs with the next one; the marks go and each track is re-sorted when its walk ends.
+// pairs with the next one; the walk clears the marks as it passes them and each track is
+// re-sorted when its walk ends.
 #pragma once
 
 #include "commands/command_context.h"
@@ -20,7 +21,6 @@ void walk_selected_notes(Song& song, const song::EventFilter& filter, bool sort,
     walk_qualifying(song, filter, t, [&](Event* e) {
       if (e->is_note_on()) step(e);
     });
-    song::clear_marks(song.patinfo[t].begaddr());
     if (sort) song::sort_track(song, t);
   }
 }

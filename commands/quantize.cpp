@@ -7,11 +7,17 @@ namespace morvane::commands {
 
 namespace {
 
-// The note-off of a note, found among those not yet moved, and marked as moved.
+// The note-off of a note (find_note_off's pairing, here inline for the walks over whole
+// songs), found among those not yet moved, and marked as moved.
 Event* take_note_off(Event* on) {
-  Event* off = song::find_note_off(on);
-  if (off) mark_processed(off);
-  return off;
+  for (Event* f = on + 1; !f->is_end(); ++f) {
+    if (!f->is_marked() && f->is_note_off() && f->data1 == on->data1 &&
+        f->channel() == on->channel()) {
+      mark_processed(f);
+      return f;
+    }
+  }
+  return nullptr;
 }
 
 void begin_command(CommandContext& ctx, std::string_view label) {
@@ -35,31 +41,57 @@ Event* nested_note_off(Event* on) {
   return nullptr;
 }
 
-uint32_t quantize_point(uint32_t t, uint32_t g, uint32_t s) {
-  const uint32_t q = t / g, rem = t % g, half = g / 2, keep = 100 - s;
+namespace {
+
+// Division of 32-bit times by one grid through a precomputed reciprocal (exact for every
+// 32-bit dividend), so a walk over a whole song divides once. A grid of one tick has no
+// 64-bit reciprocal and divides by itself.
+struct Grid {
+  explicit Grid(uint32_t g) : g(g), reciprocal(~uint64_t{0} / g + 1) {}
+  uint32_t quotient(uint32_t t) const {
+    if (g == 1) return t;
+    return static_cast<uint32_t>((static_cast<unsigned __int128>(reciprocal) * t) >> 64);
+  }
+  uint32_t g;
+  uint64_t reciprocal;
+};
+
+uint32_t quantize_on_grid(uint32_t t, const Grid& grid, uint32_t s) {
+  const uint32_t g = grid.g, q = grid.quotient(t), rem = t - q * g, half = g / 2, keep = 100 - s;
+  if (keep == 0) return rem <= half ? q * g : (q + 1) * g;
   if (rem <= half) return q * g + (rem * keep) / 100;
   return (q + 1) * g - ((g - rem) * keep) / 100;
 }
 
-void quantize_note(Event* on, Event* off, uint32_t g, int method, uint32_t s) {
-  if (g == 0) return;
+void quantize_note_on_grid(Event* on, Event* off, const Grid& grid, int method, uint32_t s) {
   const uint32_t t = on->time;
-  on->time = quantize_point(t, g, s);
+  on->time = quantize_on_grid(t, grid, s);
   if (!off) return;
   if (method == METHOD_NOTE_COHERENT) {
     off->time += on->time - t;
   } else if (method == METHOD_DURATION) {
-    uint32_t end = quantize_point(off->time, g, s);
-    if (end <= on->time) end += g;
+    uint32_t end = quantize_on_grid(off->time, grid, s);
+    if (end <= on->time) end += grid.g;
     off->time = end - 1;
   }
 }
 
-void quantize_notes(Song& song, const song::EventFilter& filter, uint32_t grid, int method,
+}  // namespace
+
+uint32_t quantize_point(uint32_t t, uint32_t g, uint32_t s) {
+  return quantize_on_grid(t, Grid(g), s);
+}
+
+void quantize_note(Event* on, Event* off, uint32_t g, int method, uint32_t s) {
+  if (g != 0) quantize_note_on_grid(on, off, Grid(g), method, s);
+}
+
+void quantize_notes(Song& song, const song::EventFilter& filter, uint32_t g, int method,
                     uint32_t strength) {
-  if (grid == 0) return;
+  if (g == 0) return;
+  const Grid grid(g);
   walk_selected_notes(song, filter, true, [&](Event* on) {
-    quantize_note(on, take_note_off(on), grid, method, strength);
+    quantize_note_on_grid(on, take_note_off(on), grid, method, strength);
   });
 }
 

@@ -15,20 +15,42 @@ constexpr int MSG_TOO_HIGH = 1;
 constexpr int MSG_SHIFT_BEFORE_START = 41;
 constexpr int MSG_TOO_LOW = 116;
 
-// Runs step over the qualifying events of every selected track, then clears the marks and,
-// for commands that move events in time, re-sorts the track.
+// Runs step over the qualifying events of every selected track (the walk clears the marks
+// it set) and, for commands that move events in time, re-sorts the track.
 template <class Step>
 void for_each_selected(Song& song, const song::EventFilter& filter, bool sort, Step&& step) {
   for (int t = 0; t < song::NUM_TRACKS; ++t) {
     if (!selected(song, t)) continue;
     walk_qualifying(song, filter, t, step);
-    song::clear_marks(song.patinfo[t].begaddr());
     if (sort) song::sort_track(song, t);
   }
 }
 
-uint32_t clamp_time(long double t) {
-  return t >= 4294967295.0L ? 0xFFFFFFFFu : static_cast<uint32_t>(t);
+// A single-precision factor as an integer mantissa and a power of two, so that a 32-bit time
+// times the factor is worked exactly (as extended precision gives it) in 64-bit integers.
+struct Factor {
+  uint64_t mantissa = 0;
+  int shift = 0;  // the product is mantissa * x * 2^shift
+
+  explicit Factor(float f) {
+    if (!(f > 0.0f)) return;
+    int e = 0;
+    const float fraction = std::frexp(f, &e);
+    mantissa = static_cast<uint64_t>(std::ldexp(fraction, 24));
+    shift = e - 24;
+  }
+  // trunc(x * f), held to the largest time.
+  uint32_t scale(uint32_t x) const {
+    const uint64_t p = mantissa * x;
+    if (shift <= 0)
+      return static_cast<uint32_t>(std::min<uint64_t>(p >> std::min(-shift, 63), 0xFFFFFFFF));
+    if (shift >= 32 || p > (uint64_t{0xFFFFFFFF} >> shift)) return p ? 0xFFFFFFFF : 0;
+    return static_cast<uint32_t>(p << shift);
+  }
+};
+
+uint32_t add_times(uint32_t a, uint32_t b) {
+  return b > 0xFFFFFFFF - a ? 0xFFFFFFFF : a + b;
 }
 
 void begin_command(CommandContext& ctx, std::string_view label) {
@@ -49,18 +71,32 @@ bool is_key_after_touch(const Event& e) {
   return e.kind() == 0xA0;
 }
 
+// The message that refuses the transpose, or 0. With nothing marked and no filter the
+// check is a plain pass for the lowest and highest pitch.
 int transposed_out_of_range(Song& song, const song::EventFilter& filter, int amount) {
-  int found = 0;
-  for (int t = 0; t < song::NUM_TRACKS && !found; ++t) {
+  const bool everything = song.regions.region_count == 0 && filter.passes_everything();
+  int low = 255, high = -1;
+  for (int t = 0; t < song::NUM_TRACKS; ++t) {
     if (!selected(song, t)) continue;
+    if (everything) {
+      const song::PatInfo& p = song.patinfo[t];
+      for (uint32_t i = 0; i + 1 < p.num_events; ++i) {
+        const Event& e = p.block[i];
+        const bool pitched = (e.kind() == 0x90 && e.data2 > 0) || e.kind() == 0xA0;
+        high = std::max(high, pitched ? int{e.data1} : -1);
+        low = std::min(low, pitched ? int{e.data1} : 255);
+      }
+      continue;
+    }
     walk_qualifying(song, filter, t, [&](Event* e) {
-      if (found || !(e->is_note_on() || is_key_after_touch(*e))) return;
-      const int p = e->data1 + amount;
-      if (p > 127) found = MSG_TOO_HIGH;
-      if (p < 0) found = MSG_TOO_LOW;
+      if (!(e->is_note_on() || is_key_after_touch(*e))) return;
+      high = std::max(high, int{e->data1});
+      low = std::min(low, int{e->data1});
     });
   }
-  return found;
+  if (high >= 0 && high + amount > 127) return MSG_TOO_HIGH;
+  if (high >= 0 && low + amount < 0) return MSG_TOO_LOW;
+  return 0;
 }
 
 uint8_t range_pitch(int p, int fl, int fh, int tl, int th) {
@@ -127,14 +163,14 @@ int slide(Song& song, const song::EventFilter& filter, int32_t amount) {
 }
 
 void length(Song& song, const song::EventFilter& filter, float time_factor, float duration_factor) {
+  const Factor time_scale(time_factor), duration_scale(duration_factor);
   for_each_selected(song, filter, true, [&](Event* e) {
     if (e->is_note_off()) return;
     const uint32_t old = e->time;
-    e->time = clamp_time(static_cast<long double>(old) * time_factor);
+    e->time = time_scale.scale(old);
     if (!e->is_note_on()) return;
     if (Event* off = song::find_note_off(e)) {
-      const long double d = static_cast<long double>(off->time - old) * duration_factor;
-      off->time = clamp_time(static_cast<long double>(e->time) + std::trunc(d));
+      off->time = add_times(e->time, duration_scale.scale(off->time - old));
       mark_processed(off);
     }
   });
@@ -185,7 +221,6 @@ int transpose(Song& song, const song::EventFilter& filter, int amount) {
       }
     }
     e->data1 = static_cast<uint8_t>(e->data1 + amount);
-    mark_processed(e);
   });
   return 1;
 }
@@ -195,7 +230,11 @@ void transpose_range(Song& song, int fl, int fh, int tl, int th) {
   for (int t = 0; t < song::NUM_TRACKS; ++t) {
     if (!selected(song, t)) continue;
     for (Event* e = song.patinfo[t].begaddr(); !e->is_end(); ++e) {
-      if (e->is_marked() || !e->is_note_on() || !song::in_regions(song, e->time)) continue;
+      if (e->is_marked()) {
+        e->status |= 0x80;
+        continue;
+      }
+      if (!e->is_note_on() || !song::in_regions(song, e->time)) continue;
       if (e->data1 < fl || e->data1 > fh) continue;
       const uint8_t pitch = range_pitch(e->data1, fl, fh, tl, th);
       if (Event* off = song::find_note_off(e)) {
@@ -204,7 +243,6 @@ void transpose_range(Song& song, int fl, int fh, int tl, int th) {
       }
       e->data1 = pitch;
     }
-    song::clear_marks(song.patinfo[t].begaddr());
   }
 }
 

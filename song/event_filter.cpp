@@ -26,24 +26,8 @@ int32_t bend_amount(const Event& e) {
   return e.data1 + 128 * e.data2 - 8192;
 }
 
-bool holds(const Condition& c, int64_t x) {
+inline bool holds(const Condition& c, int64_t x) {
   return relation_holds(c.relation, x, c.a, c.b);
-}
-
-bool data_conditions_pass(const EventFilter& f, const Event* e) {
-  switch (f.kind) {
-    case FILTER_NOTES:
-      return holds(f.data1, e->data1) && holds(f.data2, e->data2) &&
-             (f.duration.relation == REL_ALL ||
-              relation_holds(f.duration.relation, note_duration(e), f.duration.a, f.duration.b));
-    case FILTER_KEY_AFTER_TOUCH:
-    case FILTER_CONTROL_CHANGE:
-      return holds(f.data1, e->data1) && holds(f.data2, e->data2);
-    case FILTER_PITCH_BEND:
-      return holds(f.data1, bend_amount(*e));
-    default:  // After Touch and Program Change test their first data byte only
-      return holds(f.data1, e->data1);
-  }
 }
 
 struct Range {
@@ -70,53 +54,92 @@ bool shows_data2(int kind) {
 
 }  // namespace
 
-bool relation_holds(int relation, int64_t x, int64_t a, int64_t b) {
-  switch (relation) {
-    case REL_EQUAL:
-      return x == a;
-    case REL_NOT_EQUAL:
-      return x != a;
-    case REL_LESS_THAN:
-      return x < a;
-    case REL_GREATER_THAN:
-      return x > a;
-    case REL_INSIDE:
-      return a <= x && x <= b;
-    case REL_OUTSIDE:
-      return x < a || x > b;
-    default:
-      return true;
+namespace {
+
+// The meter in force at a time: the map's only entry needs no search.
+void meter_at_time(const Song& song, uint32_t time, uint16_t& num, uint16_t& den) {
+  num = song.seqinfo.beats;
+  den = song.seqinfo.beat_unit;
+  if (song.metermap.size() == 1) {
+    num = song.metermap[0].beats;
+    den = song.metermap[0].beat_unit;
+  } else if (song.metermap.size() > 1) {
+    meter_at_bar(song, static_cast<uint16_t>(ticks_to_bbt(song, time).bar), num, den);
   }
 }
 
-// An event passes within window ticks of any beat from beat_from to beat_to, the window
-// wrapping across the bar line. Worked in 32 bits: the 16-bit form overflows on long bars.
+}  // namespace
+
+FilterTest::FilterTest(const Song& song, const EventFilter& filter) : song_(song), filter_(filter) {
+  build_tables();
+  if (!filter.beat_on || song.metermap.size() > 1) return;
+  uint16_t num, den;
+  meter_at_time(song, 0, num, den);
+  set_bar(num, den);
+  fixed_bar_ = true;
+}
+
+// Every condition on the status byte, on a data byte or on the channel becomes a table of
+// the 256 values, so that testing an event is three lookups.
+void FilterTest::build_tables() {
+  const EventFilter& f = filter_;
+  const bool everything = f.passes_everything();
+  for (int s = 0; s < 256; ++s) {
+    bool ok = (s & 0x80) != 0;
+    if (ok && !everything) {
+      if (f.kind == FILTER_SYSTEM_EX) {
+        ok = s == SYSEX;
+      } else {
+        if (f.kind != FILTER_ALL) ok = (s & 0xF0) == KIND_STATUS[f.kind] && s < 0xF0;
+        if (s < 0xF0) ok = ok && holds(f.channel, (s & 0x0F) + 1);
+      }
+    }
+    status_ok_[s] = ok;
+  }
+  const bool own_data1 =
+      f.kind != FILTER_ALL && f.kind != FILTER_SYSTEM_EX && f.kind != FILTER_PITCH_BEND;
+  const bool own_data2 =
+      f.kind == FILTER_NOTES || f.kind == FILTER_KEY_AFTER_TOUCH || f.kind == FILTER_CONTROL_CHANGE;
+  for (int v = 0; v < 256; ++v) {
+    data1_ok_[v] = !own_data1 || holds(f.data1, v);
+    data2_ok_[v] = !own_data2 || holds(f.data2, v);
+  }
+  bend_ = f.kind == FILTER_PITCH_BEND && f.data1.relation != REL_ALL;
+  duration_ = f.kind == FILTER_NOTES && f.duration.relation != REL_ALL;
+}
+
+void FilterTest::set_bar(uint16_t num, uint16_t den) {
+  const int32_t b = den ? static_cast<uint16_t>(song_.resolution() * 4) / den : 0;
+  bar_ = static_cast<uint32_t>(b * num);
+  reciprocal_ = bar_ ? ~uint64_t{0} / bar_ + 1 : 0;
+  const int32_t a = static_cast<int32_t>(bar_);
+  wrap_ = b * (filter_.beat_to - 1) + filter_.window;
+  low_ = b * (filter_.beat_from - 1) + a - filter_.window;
+  high_ = wrap_ + a;
+}
+
+// The meter of the event's bar when the song has several.
+bool FilterTest::beat_in_own_bar(uint32_t time) const {
+  FilterTest at_time = *this;
+  uint16_t num, den;
+  meter_at_time(song_, time, num, den);
+  at_time.set_bar(num, den);
+  at_time.fixed_bar_ = true;
+  return at_time.beat(time);
+}
+
+bool FilterTest::bend_and_duration_pass(const Event* e) const {
+  if (bend_ && !holds(filter_.data1, bend_amount(*e))) return false;
+  return !duration_ || relation_holds(filter_.duration.relation, note_duration(e),
+                                      filter_.duration.a, filter_.duration.b);
+}
+
 bool beat_test(const Song& song, const EventFilter& f, uint32_t time) {
-  if (!f.beat_on) return true;
-  uint16_t num = song.seqinfo.beats;
-  uint16_t den = song.seqinfo.beat_unit;
-  meter_at_bar(song, static_cast<uint16_t>(ticks_to_bbt(song, time).bar), num, den);
-  if (den == 0 || num == 0) return true;
-  const int32_t b = static_cast<uint16_t>(song.resolution() * 4) / den;
-  const int32_t a = b * num;
-  if (a == 0) return true;
-  int32_t pos = static_cast<int32_t>(time % static_cast<uint32_t>(a));
-  const int32_t e = b * (f.beat_to - 1) + f.window;
-  if (pos <= e) pos += a;
-  return b * (f.beat_from - 1) + a - f.window <= pos && pos <= e + a;
+  return FilterTest(song, f).beat(time);
 }
 
 bool filter_passes(const Song& song, const EventFilter& f, const Event* e) {
-  const uint8_t s = e->status;
-  if ((s & 0x80) == 0) return false;
-  if (f.passes_everything()) return true;
-  if (f.kind == FILTER_SYSTEM_EX) return s == SYSEX && beat_test(song, f, e->time);
-  if (f.kind != FILTER_ALL) {
-    if ((s & 0xF0) != KIND_STATUS[f.kind] || s >= 0xF0) return false;
-    if (!data_conditions_pass(f, e)) return false;
-  }
-  if (s < 0xF0 && !holds(f.channel, (s & 0x0F) + 1)) return false;
-  return beat_test(song, f, e->time);
+  return FilterTest(song, f)(e);
 }
 
 void filter_new(EventFilter& filter) {

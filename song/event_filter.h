@@ -66,8 +66,72 @@ struct EventFilter {
 extern const char* const FILTER_KIND_NAMES[FILTER_KINDS];
 extern const char* const RELATION_NAMES[RELATIONS];
 
-bool relation_holds(int relation, int64_t x, int64_t a, int64_t b);
-// The filter test for an event of a track array (the duration needs the events after it).
+inline bool relation_holds(int relation, int64_t x, int64_t a, int64_t b) {
+  switch (relation) {
+    case REL_EQUAL:
+      return x == a;
+    case REL_NOT_EQUAL:
+      return x != a;
+    case REL_LESS_THAN:
+      return x < a;
+    case REL_GREATER_THAN:
+      return x > a;
+    case REL_INSIDE:
+      return a <= x && x <= b;
+    case REL_OUTSIDE:
+      return x < a || x > b;
+    default:
+      return true;
+  }
+}
+// The filter test for an event of a track array (the duration needs the events after it),
+// with what does not change from event to event worked out once for a walk.
+class FilterTest {
+ public:
+  FilterTest(const Song& song, const EventFilter& filter);
+
+  // Kept in the header so that the walks of the commands inline the common path.
+  bool operator()(const Event* e) const {
+    if (!(status_ok_[e->status] & data1_ok_[e->data1] & data2_ok_[e->data2])) return false;
+    if ((bend_ || duration_) && !bend_and_duration_pass(e)) return false;
+    return beat(e->time);
+  }
+
+  // Within window ticks of any beat from beat_from to beat_to, the window wrapping across
+  // the bar line. Worked in 32 bits: the 16-bit form overflows on long bars.
+  bool beat(uint32_t time) const {
+    if (!filter_.beat_on) return true;
+    if (!fixed_bar_) return beat_in_own_bar(time);
+    if (bar_ == 0) return true;
+    int32_t pos = static_cast<int32_t>(in_bar(time));
+    if (pos <= wrap_) pos += static_cast<int32_t>(bar_);
+    return low_ <= pos && pos <= high_;
+  }
+
+ private:
+  void build_tables();
+  void set_bar(uint16_t num, uint16_t den);
+  // time mod bar through the precomputed reciprocal, exact for every 32-bit time.
+  uint32_t in_bar(uint32_t time) const {
+    const uint64_t low = reciprocal_ * time;
+    return static_cast<uint32_t>((static_cast<unsigned __int128>(low) * bar_) >> 64);
+  }
+  bool beat_in_own_bar(uint32_t time) const;
+  bool bend_and_duration_pass(const Event* e) const;
+
+  const Song& song_;
+  const EventFilter& filter_;
+  bool status_ok_[256];
+  bool data1_ok_[256];
+  bool data2_ok_[256];
+  bool bend_ = false;       // Pitch Bend tests the 14-bit amount instead of a byte
+  bool duration_ = false;   // Notes test their duration
+  bool fixed_bar_ = false;  // one meter for the whole song
+  uint32_t bar_ = 0;
+  uint64_t reciprocal_ = 0;
+  int32_t wrap_ = 0, low_ = 0, high_ = 0;
+};
+
 bool filter_passes(const Song& song, const EventFilter& filter, const Event* e);
 bool beat_test(const Song& song, const EventFilter& filter, uint32_t time);
 

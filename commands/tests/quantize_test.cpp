@@ -24,6 +24,19 @@ TEST(QuantizePoint, MovesTowardTheNearerLineByStrength) {
         << c.t << " grid " << c.grid << " strength " << c.strength;
 }
 
+TEST(QuantizePoint, AgreesWithPlainDivisionAcrossTheTimeRange) {
+  uint32_t x = 12345;
+  for (int i = 0; i < 20000; ++i) {
+    x = x * 1103515245u + 12345u;
+    const uint32_t g = 1 + (x >> 8) % 3000, t = x ^ (x << 13);
+    const uint32_t q = t / g, rem = t % g;
+    const uint32_t expected =
+        rem <= g / 2 ? q * g + (rem * 30) / 100 : (q + 1) * g - ((g - rem) * 30) / 100;
+    ASSERT_EQ(quantize_point(t, g, 70), expected) << t << " grid " << g;
+  }
+  EXPECT_EQ(quantize_point(0xFFFFFFFF, 1, 100), 0xFFFFFFFFu);
+}
+
 struct MethodCase {
   int method;
   uint32_t on, off, expected_on, expected_off;

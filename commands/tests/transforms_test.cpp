@@ -182,3 +182,25 @@ TEST(RemapTest, EachPairOfKindsKeepsTheChannelAndTheValue) {
 
 }  // namespace
 }  // namespace morvane::commands
+
+namespace morvane::commands {
+namespace {
+
+// Length's product of a 32-bit time and a single-precision factor, exactly as extended
+// precision gives it, held to the largest time.
+TEST_F(TransformTest, LengthScalesExactlyAsExtendedPrecision) {
+  const float factors[] = {0.0f, 0.07f, 0.5f, 1.0f, 1.01f, 3.33f, 9.99f};
+  const uint32_t times[] = {0, 1, 479, 123456789, 429496729, 4000000000u};
+  for (float f : factors) {
+    for (uint32_t t : times) {
+      set_events(0, {make_event(0xB0, t, 7, 1)});
+      length(song, state.filter, f, 1.0f);
+      const long double exact = static_cast<long double>(t) * f;
+      const uint32_t expected = exact >= 4294967295.0L ? 0xFFFFFFFFu : static_cast<uint32_t>(exact);
+      EXPECT_EQ(events(0)[0].time, expected) << t << " x " << f;
+    }
+  }
+}
+
+}  // namespace
+}  // namespace morvane::commands
