@@ -144,6 +144,27 @@ void Staff::add_tie(int x_from, int x_to, const Note& from) {
   ties_.push_back(std::make_unique<Tie>(x_from, from.centre_y(), x_to, h_, &from));
 }
 
+// The column a note-on starts in (rounded to the nearest, half going down), the part of its
+// duration on this staff, and whether it began before the staff. False when it is not on it.
+bool Staff::find_place(const song::Event* e, uint32_t& column, uint32_t& duration,
+                       bool& continued) const {
+  const uint32_t ct = column_ticks_;
+  duration = song::note_duration(e);
+  uint32_t rel = 0;
+  continued = e->time < start_;
+  if (!continued) {
+    rel = e->time - start_;
+  } else if (duration != song::NO_NOTE_OFF) {
+    const uint32_t before = start_ - e->time;
+    if (duration <= before) return false;  // it ended before this staff begins
+    duration -= before;
+  }
+  column = rel / ct + (rel % ct > ct / 2 ? 1 : 0);
+  if (column >= static_cast<uint32_t>(column_count_)) return false;
+  if (limit_to_resolution_ && duration < ct) duration = ct;
+  return true;
+}
+
 Note* Staff::add_note(Painter&, const song::Event* e) {
   if (!valid_) return nullptr;
   if (column_ticks_ == 0) {
@@ -151,20 +172,10 @@ Note* Staff::add_note(Painter&, const song::Event* e) {
     return nullptr;
   }
   const uint32_t ct = column_ticks_;
-  uint32_t d = song::note_duration(e);
-  uint32_t rel = 0;
-  const bool continued = e->time < start_;
-  if (!continued) {
-    rel = e->time - start_;
-  } else if (d != song::NO_NOTE_OFF) {
-    const uint32_t before = start_ - e->time;
-    if (d <= before) return nullptr;  // it ended before this staff begins
-    d -= before;
-  }
-  uint32_t u = rel / ct + (rel % ct > ct / 2 ? 1 : 0);
   const uint32_t count = column_count_;
-  if (u >= count) return nullptr;
-  if (limit_to_resolution_ && d < ct) d = ct;
+  uint32_t u = 0, d = 0;
+  bool continued = false;
+  if (!find_place(e, u, d, continued)) return nullptr;
   NoteValue v = value_of_duration(resolution_, d);
   const int half_w = metrics_.w / 2;
   Note* last = nullptr;

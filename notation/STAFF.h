@@ -102,6 +102,8 @@ class Staff : public ScoreObject {
   void set_vertical_offset(int offset) { vertical_offset_ = offset; }
 
  private:
+  bool find_place(const song::Event* e, uint32_t& column, uint32_t& duration,
+                  bool& continued) const;
   Note* place_piece(const song::Event* e, int column, int value, bool dotted);
   void add_tie(int x_from, int x_to, const Note& from);
   // Ticks of a measure of the staff's meter, and its columns P (at least 1).
