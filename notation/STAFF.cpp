@@ -255,6 +255,23 @@ void Staff::clear_highlights(Painter& dc) {
   dc.translate(0, -window_dy());
 }
 
+Rect Staff::objects_bounds() const {
+  bool any = false;
+  Rect r;
+  auto take = [&](const ScoreObject& o) {
+    const Rect b = o.bounds();
+    r = any ? Rect{std::min(r.left, b.left), std::min(r.top, b.top), std::max(r.right, b.right),
+                   std::max(r.bottom, b.bottom)}
+            : b;
+    any = true;
+  };
+  for (int c = 0; c < column_count_; ++c)
+    for (const auto& object : columns_[c]) take(*object);
+  for (const auto& tie : ties_) take(*tie);
+  if (!any) return {};
+  return {r.left, r.top + window_dy(), r.right, r.bottom + window_dy()};
+}
+
 void Staff::clear() {
   for (ObjectList& list : columns_) list.clear();
   ties_.clear();

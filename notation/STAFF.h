@@ -64,6 +64,9 @@ class Staff : public ScoreObject {
   void clear_highlights(Painter& dc);
   // Destroys every column and tie object; the staff itself stays as it was set up.
   void clear();
+  // The window rectangle all column and tie objects cover (empty when there are none): the
+  // area to save before a floating note is drawn and to restore when it moves.
+  Rect objects_bounds() const;
 
   // The pitch offset from the staff's top cell for pitch k in the current key.
   int pitch_offset(int pitch) const;

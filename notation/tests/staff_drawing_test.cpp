@@ -196,6 +196,26 @@ TEST_F(DrawingTest, SelectedNoteDrawsRedAndRestoresTheColour) {
   EXPECT_FALSE(notes()[0]->selected);
 }
 
+TEST_F(DrawingTest, ObjectsBoundsCoverEverythingDrawnInWindowCoordinates) {
+  make_staff();
+  staff->set_start(0);
+  EXPECT_EQ(staff->objects_bounds(), Rect{});
+  track = make_track({{84, 0, 90}});  // ledger lines, a dot and a stem
+  add_all();
+  staff->make_stems();
+  dc.clear();
+  for (int c = 0; c < staff->column_count(); ++c)
+    for (const auto& o : staff->column(c)) o->draw(dc);
+  const Rect b = staff->objects_bounds();
+  for (const DrawOp& op : dc.ops) {
+    if (op.kind != DrawOp::Line) continue;  // lines: stems and ledger lines
+    EXPECT_GE(op.x, b.left);
+    EXPECT_LE(std::max(op.x, op.x2), b.right);
+    EXPECT_GE(std::min(op.y, op.y2) + staff->window_dy(), b.top);
+    EXPECT_LE(std::max(op.y, op.y2) + staff->window_dy(), b.bottom);
+  }
+}
+
 TEST_F(DrawingTest, NoteAtPointUsesTheHitRectangleInWindowCoordinates) {
   make_staff();
   track = make_track({{71, 0, 120}});
