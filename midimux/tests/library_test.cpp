@@ -98,7 +98,7 @@ TEST(Library, DevicesCommandListsEveryOutputAndInputWithItsState) {
   char* text = nullptr;
   size_t size = 0;
   FILE* out = open_memstream(&text, &size);
-  const int rc = run_devices_command(out, false);
+  const int rc = run_devices_command(out, false, MIDIMUX_LIBRARY_DIR);
   std::fclose(out);
   unsetenv("XDG_CONFIG_HOME");
   std::filesystem::remove_all(dir);

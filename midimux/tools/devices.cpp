@@ -30,8 +30,9 @@ std::string program_dir() {
   return p.substr(0, p.rfind('/') + 1);
 }
 
-void* load_driver() {
-  const std::string beside = program_dir() + MIDIMUX_LIBRARY_NAME;
+void* load_driver(const char* library_dir) {
+  const std::string dir = library_dir ? std::string(library_dir) + "/" : program_dir();
+  const std::string beside = dir + MIDIMUX_LIBRARY_NAME;
   if (void* h = dlopen(beside.c_str(), RTLD_NOW | RTLD_LOCAL)) return h;
   return dlopen(MIDIMUX_LIBRARY_NAME, RTLD_NOW | RTLD_LOCAL);
 }
@@ -78,8 +79,8 @@ void ignore_notification(void*, uint32_t, uint32_t, int32_t) {}
 
 }  // namespace
 
-int run_devices_command(std::FILE* out, bool virtual_clock) {
-  void* lib = load_driver();
+int run_devices_command(std::FILE* out, bool virtual_clock, const char* library_dir) {
+  void* lib = load_driver(library_dir);
   Entry e{};
   if (!lib || !bind_all(lib, e)) {
     std::fprintf(out, "cannot load %s: %s\n", MIDIMUX_LIBRARY_NAME,

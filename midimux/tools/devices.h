@@ -9,6 +9,7 @@ namespace morvane::midimux {
 
 // Prints the list on out; returns the process exit code (1 when the driver cannot be loaded
 // or opened). virtual_clock opens the driver as a renderer would (synth without audio device).
-int run_devices_command(std::FILE* out, bool virtual_clock);
+// library_dir, when given, is searched instead of the program's directory.
+int run_devices_command(std::FILE* out, bool virtual_clock, const char* library_dir = nullptr);
 
 }  // namespace morvane::midimux
