@@ -318,6 +318,9 @@ void Engine::LocateDriver() {
 int Engine::StartRun() {
   if (!ready_ || running()) return 0;
   PrePlaySends();
+  // Answers to locates made before this start (a rewind's reset, an idle-tick locate) would
+  // re-cue the queue under the running driver; the start cues afresh instead.
+  if (drop_pending(MX_NOTIFY_MOVED) > 0) MarkPositionDirty();
   if (pos_dirty) {
     own_locate = true;
     driver->locate(static_cast<int32_t>(song_pos));

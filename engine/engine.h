@@ -138,6 +138,8 @@ class Engine : public song::EngineLink {
   void dispatch_notifications();
   int handle_notification(uint32_t message, uint32_t wparam, int32_t lparam);
   size_t notifications_waiting();
+  // Removes the queued notifications of one kind; returns how many there were.
+  size_t drop_pending(uint32_t message);
 
   // Playback.
   void SetSongPosition(uint32_t ticks) { song_pos = ticks; }

@@ -20,6 +20,13 @@ size_t Engine::notifications_waiting() {
   return queue_.size();
 }
 
+size_t Engine::drop_pending(uint32_t message) {
+  std::lock_guard<std::mutex> lock(queue_mutex_);
+  const size_t before = queue_.size();
+  std::erase_if(queue_, [&](const Notification& n) { return n.message == message; });
+  return before - queue_.size();
+}
+
 void Engine::dispatch_notifications() {
   for (;;) {
     Notification n;

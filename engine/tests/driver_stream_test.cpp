@@ -1,5 +1,7 @@
 // What the real driver emits, on its virtual clock, when the engine feeds it: the stream,
 // its timing, the end of the song, pre-play sends, and recording of injected input.
+#include <functional>
+
 #include "engine/tests/virtual_driver_fixture.h"
 
 namespace morvane::engine::testing {
@@ -27,6 +29,81 @@ TEST_F(DriverStream, ASongPlaysToItsEndAtTheTempoMapsTimes) {
   ASSERT_EQ(e.size(), 6u);
   EXPECT_EQ(e[2].scheduled_us, 250000);  // 120 quarter notes a minute
   EXPECT_EQ(e[3].scheduled_us, 500000);
+}
+
+// Each song plays to its end by itself; the driver emits exactly this.
+TEST_F(DriverStream, EveryTrackModePlaysAsItShould) {
+  struct Case {
+    const char* name;
+    std::function<void()> lay_out;
+    Strings emitted;
+  };
+  const Case cases[] = {
+      {"equal ticks, lowest track first",
+       [&] {
+         set_track(3, {note(0, 62)}, 480);
+         set_track(1, {note(0, 60)}, 480);
+       },
+       {"0 90-3C-40", "0 90-3E-40", "480 END"}},
+      {"loop stops with the last Linear track",
+       [&] {
+         set_track(0, {note(0, 60)}, 960);
+         set_track(1, {note(0, 70)}, 480);
+         song.trkinfo[1].mode = song::MODE_LOOP;
+       },
+       {"0 90-3C-40", "0 90-46-40", "480 90-46-40", "960 END"}},
+      {"loop of length 0 plays once",
+       [&] {
+         set_track(0, {note(0, 60)}, 480);
+         set_track(1, {note(0, 70)}, 0);
+         song.trkinfo[1].mode = song::MODE_LOOP;
+       },
+       {"0 90-3C-40", "0 90-46-40", "480 END"}},
+      {"link plays its links in turn",
+       [&] {
+         set_track(1, {note(0, 60)}, 240);
+         set_track(2, {note(100, 62)}, 240);
+         song.trkinfo[1].status = song.trkinfo[2].status = song::STATUS_MUTE;
+         song.trkinfo[0].mode = song::MODE_LINK;
+         song.trkinfo[0].links[0] = 2;
+         song.trkinfo[0].links[1] = 3;
+       },
+       {"0 90-3C-40", "340 90-3E-40", "480 END"}},
+      {"setup tracks are silent, transpose out of range plays as recorded",
+       [&] {
+         set_track(0, {note(0, 120)}, 480);
+         song.trkinfo[0].pitch = 10;
+         set_track(1, {note(0, 61)}, 480);
+         song.trkinfo[1].mode = song::MODE_SETUP;
+       },
+       {"0 90-78-40", "480 END"}},
+      {"solo on a muted track plays nothing",
+       [&] {
+         set_track(0, {note(0, 60)}, 480);
+         set_track(1, {note(0, 61)}, 480);
+         song.trkinfo[0].status = song::STATUS_MUTE;
+         song.solo_track = 1;
+       },
+       {"480 END"}},
+  };
+  for (const Case& c : cases) {
+    for (int t = 0; t < song::NUM_TRACKS; ++t) {
+      song::reset_track(song, t);
+      song.trkinfo[t].selected = t == 0;
+    }
+    song.solo_track = 0;
+    c.lay_out();
+    std::filesystem::remove(dir / "capture.txt");
+    ASSERT_EQ(x.set_capture_path((dir / "capture.txt").c_str()), 1);
+    engine.RewindToZero();
+    ASSERT_TRUE(play_to_end(5000)) << c.name;
+    // After the end record the driver ends the notes still sounding; that is its business.
+    Strings p = played();
+    const auto end =
+        std::find_if(p.begin(), p.end(), [](const std::string& l) { return l.ends_with("END"); });
+    if (end != p.end()) p.erase(end + 1, p.end());
+    EXPECT_EQ(p, c.emitted) << c.name;
+  }
 }
 
 TEST_F(DriverStream, ALoopOutlivingTheOtherTracksStillStopsTheRun) {

@@ -108,6 +108,18 @@ TEST_F(Recue, PositionReportsMoveTheSongAndAreAlwaysAcknowledged) {
   EXPECT_EQ(fake->calls_named("ack_position").size(), 3u);
 }
 
+TEST_F(Recue, AnAnswerToAnEarlierLocateDoesNotRecueTheRunningSong) {
+  set_track(0, {make_event(0x90, 0, 60, 64), make_event(0x90, 960, 62, 64)}, 1920);
+  cue(0);
+  queue();
+  Engine::notify_callback(&engine, MX_NOTIFY_MOVED, 0, 0);  // a rewind's answer, still queued
+  ASSERT_EQ(engine.StartRun(), 1);
+  EXPECT_EQ(queue().size(), 3u);
+  engine.handle_notification(MX_NOTIFY_MOVED, 0, 0);  // the answer to the start's own locate
+  engine.dispatch_notifications();
+  EXPECT_TRUE(queue().empty());
+}
+
 TEST_F(Recue, AReportDuringAFeedIsOnlyAcknowledged) {
   set_track(0, {make_event(0x90, 0, 60, 64)}, 1920);
   cue();
