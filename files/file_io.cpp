@@ -10,6 +10,7 @@
 #include <cctype>
 #include <cerrno>
 #include <cstdio>
+#include <new>
 
 namespace morvane::files {
 
@@ -87,6 +88,33 @@ FileBytes read_whole_file(const std::string& path) {
   out.bytes.resize(used);
   if (out.error) out.bytes.clear();
   return out;
+}
+
+int FileBuffer::open(const std::string& path) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return errno;
+  struct stat st {};
+  int error = 0;
+  if (::fstat(fd, &st) != 0) {
+    error = errno;
+  } else if (S_ISDIR(st.st_mode)) {
+    error = EISDIR;
+  } else {
+    // A file that shrinks while it is read gives the bytes it still had; one that grows gives
+    // the bytes it had when it was opened.
+    const size_t capacity = st.st_size > 0 ? static_cast<size_t>(st.st_size) : 0;
+    data_.reset(new (std::nothrow) uint8_t[capacity ? capacity : 1]);
+    if (!data_) error = ENOMEM;
+    while (!error && size_ < capacity) {
+      const ssize_t r = ::read(fd, data_.get() + size_, capacity - size_);
+      if (r < 0 && errno == EINTR) continue;
+      if (r < 0) error = errno;
+      if (r <= 0) break;
+      size_ += static_cast<size_t>(r);
+    }
+  }
+  ::close(fd);
+  return error;
 }
 
 OpenFileRecord open_error(int errno_value, const std::string& path) {

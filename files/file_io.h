@@ -6,6 +6,8 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -21,6 +23,19 @@ struct FileBytes {
   int error = 0;  // 0 when the whole file was read
 };
 FileBytes read_whole_file(const std::string& path);
+
+// The bytes of a file in a buffer that is never zero-filled first, for the large files the
+// MIDI reader takes in whole.
+class FileBuffer {
+ public:
+  // 0 when the whole file was read, else the errno.
+  int open(const std::string& path);
+  std::span<const uint8_t> bytes() const { return {data_.get(), size_}; }
+
+ private:
+  std::unique_ptr<uint8_t[]> data_;
+  size_t size_ = 0;
+};
 
 // The file-error record of a failed open, for ReportFileError.
 OpenFileRecord open_error(int errno_value, const std::string& path);

@@ -58,12 +58,14 @@ const uint8_t* find_header(const uint8_t* p, const uint8_t* end) {
 class TimeScale {
  public:
   TimeScale(uint16_t resolution, uint16_t division)
-      : integral_(resolution % division == 0),
+      : identity_(resolution == division),
+        integral_(resolution % division == 0),
         multiplier_(resolution / division),
         factor_(static_cast<double>(resolution) / division) {}
   uint32_t operator()(uint64_t file_time) const {
+    if (identity_) return file_time > UINT32_MAX ? UINT32_MAX : static_cast<uint32_t>(file_time);
     if (integral_) {
-      const uint64_t t = file_time * multiplier_;
+      const uint64_t t = std::min<uint64_t>(file_time, UINT32_MAX) * multiplier_;
       return t > UINT32_MAX ? UINT32_MAX : static_cast<uint32_t>(t);
     }
     const double t = static_cast<double>(file_time) * factor_ + 0.5;
@@ -71,6 +73,7 @@ class TimeScale {
   }
 
  private:
+  bool identity_;
   bool integral_;
   uint64_t multiplier_;
   double factor_;
@@ -205,11 +208,6 @@ bool walk_chunk(ImportState* st, const Chunk& c, const PassTarget& target, uint3
     value = static_cast<uint32_t>(v);
     return true;
   };
-  auto data_byte = [&](uint8_t& value) -> bool {
-    if (p == end) return false;
-    value = *p++ & 0x7F;  // a data byte never carries bit 7 into the song
-    return true;
-  };
   auto store = [&](uint8_t status, uint8_t d1, uint8_t d2) {
     if constexpr (Apply) {
       if (out) out[n] = Event{status, st->scale(file_time), d1, d2, 0};
@@ -219,21 +217,31 @@ bool walk_chunk(ImportState* st, const Chunk& c, const PassTarget& target, uint3
 
   for (;;) {
     uint32_t delta;
-    if (!vlq(delta)) return false;
-    file_time = std::min<uint64_t>(file_time + delta, UINT32_MAX);
+    if (p != end && *p < 0x80) {
+      delta = *p++;
+    } else if (!vlq(delta)) {
+      return false;
+    }
+    file_time += delta;  // at most 2^32 ticks for every 5 bytes: no overflow in 64 bits
     if (p == end) return false;
     const uint8_t b = *p++;
-    if (b < 0x80) {
-      if (running == 0) continue;  // a data byte before any status says nothing
+    if (b < 0xF0) {
+      // A channel message, with its status or under running status.
+      uint8_t status = running;
+      uint8_t d1 = b;
+      if (b & 0x80) {
+        running = status = b;
+        if (p == end) return false;
+        d1 = *p++;
+      } else if (running == 0) {
+        continue;  // a data byte before any status says nothing
+      }
       uint8_t d2 = 0;
-      if (is_three_byte(running) && !data_byte(d2)) return false;
-      store(running, b, d2);
-    } else if (b < 0xF0) {
-      running = b;
-      uint8_t d1, d2 = 0;
-      if (!data_byte(d1)) return false;
-      if (is_three_byte(b) && !data_byte(d2)) return false;
-      store(b, d1, d2);
+      if (is_three_byte(status)) {
+        if (p == end) return false;
+        d2 = *p++;
+      }
+      store(status, d1 & 0x7F, d2 & 0x7F);  // a data byte never carries bit 7 into the song
     } else if (b == 0xFF) {
       if (p == end) return false;
       const uint8_t type = *p++;
@@ -445,12 +453,12 @@ int import_midi_bytes(Song& song, std::span<const uint8_t> bytes,
 }
 
 int import_midi_file(Song& song, const std::string& path, const MidiImportOptions& options) {
-  FileBytes file = read_whole_file(path);
-  if (file.error) {
+  FileBuffer file;
+  if (file.open(path) != 0) {
     ShowMessage(*song.host, MSG_CANT_OPEN);
     return 0;
   }
-  return import_midi_bytes(song, file.bytes, options);
+  return import_midi_bytes(song, file.bytes(), options);
 }
 
 }  // namespace morvane::files
