@@ -407,11 +407,7 @@ int run_meter_new(Batch& b) {
 }
 
 int run_kill_tempo_map(Batch& b) {
-  take_snapshot(b.ctx, "Delete");
-  song::kill_tempo_map(b.song());
-  song::mark_modified(b.song());
-  post_refresh(b.song());
-  return BATCH_DONE;
+  return status(KillTempoMap(b.ctx));
 }
 
 struct Operation {

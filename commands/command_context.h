@@ -59,11 +59,6 @@ inline bool selected(const Song& song, int track) {
   return song.trkinfo[track].selected != 0;
 }
 
-// An event the commands act on: inside a marked region and through the event filter.
-inline bool qualifies(const Song& song, const song::EventFilter& filter, const Event* e) {
-  return song::in_regions(song, e->time) && song::filter_passes(song, filter, e);
-}
-
 // Marks an event as processed so the walk and find_note_off pass over it. The walks only
 // mark events ahead of them (a note's note-off), so a mark is cleared when the walk reaches
 // it: no note-on after that point can pair with it any more.

@@ -15,6 +15,7 @@ namespace {
 constexpr int MSG_MAP_FULL = 25;
 constexpr int MSG_CONDUCTOR_FULL = 27;
 constexpr int MSG_BAR_DEFINED = 40;
+constexpr int MSG_ERASE_TEMPO_MAP = 70;
 
 bool tempo_in_range(const Song& song, int32_t v) {
   return v >= song.seqinfo.tempo_min && v <= song.seqinfo.tempo_max;
@@ -163,6 +164,13 @@ void meter_map_new(Song& song) {
   song::conductor_delete_range(song, song::METER_BEATS, 0, 0xFFFFFFFF);
   song::conductor_delete_range(song, song::BEAT_TICKS, 0, 0xFFFFFFFF);
   song::set_meter(song, first.beats, first.beat_unit);
+}
+
+int KillTempoMap(CommandContext& ctx) {
+  if (AskMessage(*ctx.song.host, MSG_ERASE_TEMPO_MAP, Buttons::YesNo) != ANSWER_YES) return 0;
+  take_snapshot(ctx, "Delete");
+  song::kill_tempo_map(ctx.song);
+  return 1;
 }
 
 void meter_map_ok(Song& song) {

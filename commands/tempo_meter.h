@@ -48,4 +48,9 @@ void meter_map_new(Song& song);
 // OK of the Meter Map dialog: views refresh with the time scale changed.
 void meter_map_ok(Song& song);
 
+struct CommandContext;
+// Kill Tempo Map: asks message 70 first; on Yes takes the "Delete" snapshot and keeps only the
+// first tempo. Returns 1 when the map was cleared.
+[[nodiscard]] int KillTempoMap(CommandContext& ctx);
+
 }  // namespace morvane::commands

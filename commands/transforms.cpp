@@ -139,8 +139,9 @@ int slide(Song& song, const song::EventFilter& filter, int32_t amount) {
     for (int t = 0; t < song::NUM_TRACKS; ++t) {
       if (!selected(song, t)) continue;
       // The first event that moves: note-offs move only with their notes.
+      const song::FilterTest passes(song, filter);
       for (Event* e = song.patinfo[t].begaddr(); !e->is_end(); ++e) {
-        if (e->is_note_off() || !qualifies(song, filter, e)) continue;
+        if (e->is_note_off() || !song::in_regions(song, e->time) || !passes(e)) continue;
         if (e->time < magnitude) {
           ShowMessage(*song.host, MSG_SHIFT_BEFORE_START);
           return 0;

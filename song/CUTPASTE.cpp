@@ -19,8 +19,8 @@ constexpr int MSG_TOO_MANY_EVENTS = 15;
 constexpr int MSG_NOTHING_TO_PASTE = 47;
 constexpr int MSG_NOTHING_COPIED = 68;
 
-bool taken(const Song& song, const EventFilter& filter, const Event* e) {
-  return in_regions(song, e->time) && filter_passes(song, filter, e);
+bool taken(const Song& song, const FilterTest& passes, const Event* e) {
+  return in_regions(song, e->time) && passes(e);
 }
 
 void mark(Event* e) {
@@ -52,7 +52,7 @@ void fix_up_pairs(std::vector<Event>& v) {
   }
 }
 
-uint32_t count_for_copy(Song& song, const EventFilter& filter, int t) {
+uint32_t count_for_copy(Song& song, const FilterTest& filter, int t) {
   uint32_t n = 0;
   for (Event* e = song.patinfo[t].begaddr(); !e->is_end(); ++e) {
     if (!taken(song, filter, e)) continue;
@@ -80,7 +80,8 @@ void put_clip_event(Song& song, ClipSlot& slot, Event e, uint32_t s) {
   slot.events.push_back(e);
 }
 
-int copy_track(Song& song, ClipSlot& slot, const EventFilter& filter, int t, uint32_t s) {
+int copy_track(Song& song, ClipSlot& slot, const EventFilter& f, int t, uint32_t s) {
+  const FilterTest filter(song, f);
   const uint32_t n = count_for_copy(song, filter, t);
   try {
     slot.events.reserve(n);
@@ -112,7 +113,8 @@ int copy_track(Song& song, ClipSlot& slot, const EventFilter& filter, int t, uin
 
 // Marks what remove_marked drops: every taken event that is not a note-off, and the note-off
 // of every taken note. Returns how many records stay.
-uint32_t mark_for_removal(Song& song, const EventFilter& filter, int t) {
+uint32_t mark_for_removal(Song& song, const EventFilter& f, int t) {
+  const FilterTest filter(song, f);
   PatInfo& p = song.patinfo[t];
   uint32_t marked = 0;
   for (Event* e = p.begaddr(); !e->is_end(); ++e) {

@@ -2,6 +2,7 @@
 #include "song/regions.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 
 #include "song/CONDUCT.h"
@@ -67,6 +68,35 @@ void delete_region(Song& song, int index) {
   r.from[r.region_count] = 0;
   r.to[r.region_count] = 0;
   post_regions(song);
+}
+
+void edit_region(Song& song, int index, uint32_t from, uint32_t to) {
+  Regions& r = song.regions;
+  if (index < 0 || index >= r.region_count) return;
+  r.from[index] = from;
+  r.to[index] = to;
+  post_regions(song);
+}
+
+std::vector<std::string> region_lines(const Song& song) {
+  std::vector<std::string> lines;
+  for (int i = 0; i < song.regions.region_count; ++i)
+    lines.push_back(format_position(song, song.regions.from[i]) + "\t" +
+                    format_position(song, song.regions.to[i]));
+  return lines;
+}
+
+std::vector<std::string> bookmark_lines(const Song& song) {
+  std::vector<std::string> lines;
+  char text[64];
+  for (int i = 0; i < song.bookmarks.count; ++i) {
+    const Bookmark& b = song.bookmarks.records[i];
+    const std::string name(bookmark_name(b));
+    std::snprintf(text, sizeof text, "%-20s\t%s", name.c_str(),
+                  format_position(song, b.time).c_str());
+    lines.emplace_back(text);
+  }
+  return lines;
 }
 
 bool in_regions(const Song& song, uint32_t time) {

@@ -3,7 +3,9 @@
 
 #include <array>
 #include <cstdint>
+#include <string>
 #include <string_view>
+#include <vector>
 
 namespace morvane::song {
 
@@ -51,6 +53,13 @@ uint32_t first_region_end(const Song& song);
 uint32_t regions_end(const Song& song);
 void mark_bars(Song& song);
 int bar_marked(const Song& song, int bar);
+
+// The Edit button of the region list: the typed positions as they are, not re-ordered.
+void edit_region(Song& song, int index, uint32_t from, uint32_t to);
+// The lines of the region list (from and to joined by a tab) and of the bookmark list
+// ("%-20s\t%s" of the name and the position).
+std::vector<std::string> region_lines(const Song& song);
+std::vector<std::string> bookmark_lines(const Song& song);
 
 // The Mark commands: to the start, to the end, everything.
 void mark_to_start(Song& song, uint32_t song_pos);

@@ -36,6 +36,8 @@ class UndoFile {
   const std::string& undo_name() const { return undo_name_; }
   // The Edit menu's item: "Undo %s\tAlt+Bksp", with no name when nothing can be undone.
   std::string menu_text() const;
+  // The item is enabled only with something to undo and the engine stopped.
+  bool menu_enabled(bool engine_running) const { return undo_valid_ && !engine_running; }
   const std::string& path() const { return path_; }
 
  private:

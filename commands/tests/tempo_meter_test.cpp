@@ -99,5 +99,21 @@ TEST_F(TempoMeterTest, NewKeepsTheFirstMeterAndDropsEveryMeterRecord) {
   EXPECT_EQ(BEAT_UNITS[beat_unit_index(8)], 8);
 }
 
+TEST_F(TempoMeterTest, KillTempoMapAsksAndIsUndoneByRestoringTheConductor) {
+  ASSERT_EQ(song::conductor_insert(song, 1920, song::TEMPO_POINT, 90), 1);
+  const uint32_t before = song.conductor_count;
+  host.answers = {ANSWER_NO};
+  EXPECT_EQ(KillTempoMap(ctx), 0);
+  EXPECT_EQ(song.conductor_count, before);
+  ASSERT_EQ(KillTempoMap(ctx), 1);
+  EXPECT_EQ(song.conductor_count, before - 1);
+  EXPECT_EQ(undo.undo_name(), "Delete");
+  EXPECT_TRUE(undo.menu_enabled(false));
+  EXPECT_FALSE(undo.menu_enabled(true));
+  ASSERT_EQ(undo.undo_restore(song), 1);
+  EXPECT_EQ(song.conductor_count, before);
+  EXPECT_FALSE(undo.menu_enabled(false));
+}
+
 }  // namespace
 }  // namespace morvane::commands

@@ -80,6 +80,16 @@ TEST_F(RegionsTest, MarkCommandsReplaceTheRegions) {
   EXPECT_EQ(host.view_commands.back().command, CM_REFRESH);
 }
 
+TEST_F(RegionsTest, TheListsShowPositionsAndAnEditedRegionKeepsItsOrder) {
+  add_region(song, 0, 1919);
+  edit_region(song, 0, 3840, 960);
+  EXPECT_EQ(song.regions.from[0], 3840u);
+  EXPECT_EQ(song.regions.to[0], 960u);
+  EXPECT_EQ(region_lines(song), (std::vector<std::string>{"  3:01:000\t  1:03:000"}));
+  ASSERT_EQ(add_bookmark(song, "Verse", 1920 + 480 + 5), 1);
+  EXPECT_EQ(bookmark_lines(song), (std::vector<std::string>{"Verse               \t  2:02:005"}));
+}
+
 TEST_F(RegionsTest, EditingABookmarkMovesItToTheEnd) {
   ASSERT_EQ(add_bookmark(song, "Intro", 0), 1);
   ASSERT_EQ(add_bookmark(song, "Verse", 1920), 1);
