@@ -90,7 +90,7 @@ int run_info(std::span<char* const> args, CliHost& host) {
   song.host = &host;
   const int result = files::open_file(song, path, open);
   std::printf("file %s\nkind %s\n", path.c_str(), kind_line(path).c_str());
-  print_summary(song);
+  if (result == 1) print_summary(song);
   return result == 1 && host.messages_shown == 0 ? 0 : 1;
 }
 
