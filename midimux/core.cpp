@@ -254,7 +254,12 @@ int Core::set_capture_path(const char* path) {
     header.append(" ").append(std::to_string(i)).append("=");
     header.append(outputs_[i].backend->output_name(outputs_[i].local));
   }
-  header += virtual_ ? "\n# clock: virtual\n" : "\n# clock: real\n";
+  if (virtual_)
+    header += "\n# clock: virtual\n";
+  else if (realtime_granted_)
+    header += "\n# clock: real, driver thread SCHED_FIFO\n";
+  else
+    header += "\n# clock: real, driver thread at normal priority\n";
   return capture_->set_path(path ? path : "", header) ? 1 : 0;
 }
 

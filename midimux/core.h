@@ -148,7 +148,7 @@ class Core {
   Sleeper sleeper_;
   std::thread thread_;
   bool quit_ = false;
-  bool realtime_granted_ = false;
+  std::atomic<bool> realtime_granted_{false};
 
   mutable std::mutex m_;
   Stats stats_;

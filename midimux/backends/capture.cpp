@@ -63,11 +63,19 @@ void CaptureBackend::record(Source source, uint32_t tick, int port, const uint8_
     for (size_t i = 0; i < n; ++i) std::fprintf(file_, i ? "-%02X" : "%02X", bytes[i]);
   }
   std::fprintf(file_, " %" PRId64 " %" PRId64 "\n", scheduled_us, actual_us);
+  if (std::ferror(file_)) fail();
 }
 
 void CaptureBackend::flush() {
   std::lock_guard lock(m_);
-  if (file_) std::fflush(file_);
+  if (file_ && std::fflush(file_) != 0) fail();
+}
+
+// A file that cannot be written (a full disk) is closed, and the reason says so.
+void CaptureBackend::fail() {
+  error_ = "cannot write " + path_ + ": " + std::strerror(errno);
+  std::fclose(file_);
+  file_ = nullptr;
 }
 
 }  // namespace morvane::midimux

@@ -33,6 +33,7 @@ class CaptureBackend : public Backend {
   void flush();
 
  private:
+  void fail();
   std::mutex m_;
   std::string path_;
   std::string error_;

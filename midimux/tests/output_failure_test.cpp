@@ -63,5 +63,18 @@ TEST(OutputFailure, ClosesTheOutputReportsItAndPlaysOnElsewhere) {
   core.close_port(seq);
 }
 
+TEST(OutputFailure, ACaptureFileThatCannotBeWrittenIsClosedWithTheReason) {
+  VirtualDriver d;
+  ASSERT_EQ(MxSetCapturePath("/dev/full"), 1);
+  d.send(0x90, 0, 60, 100);
+  MxStart(0);
+  d.advance_ms(10);
+  MxDeviceInfo info;
+  ASSERT_EQ(MxOutputInfo(0, &info), 1);
+  EXPECT_STREQ(info.reason, "cannot write /dev/full: No space left on device");
+  d.advance_ms(10);  // and playing goes on
+  EXPECT_EQ(d.stats().played, 1u);
+}
+
 }  // namespace
 }  // namespace morvane::midimux::testing

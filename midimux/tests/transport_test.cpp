@@ -69,6 +69,24 @@ TEST(Transport, LocateByMillisecondsFollowsTheTempoMap) {
   EXPECT_EQ(MxGetParam(MX_PARAM_SMPTE_REL), 75);
 }
 
+TEST(Transport, AbsoluteSmpteTimeAddsTheConfiguredOffset) {
+  VirtualDriver d("outputs = null\ninputs = null\nsmpte.fps = 25\nsmpte.offset = 01:00:00:05\n");
+  MxLocate(960);  // one second at 120 BPM
+  EXPECT_EQ(MxGetParam(MX_PARAM_SMPTE_REL), 25);
+  EXPECT_EQ(MxGetParam(MX_PARAM_SMPTE_ABS), 3600 * 25 + 5 + 25);
+}
+
+TEST(Transport, TheTempoMapTakenByTheOtherPortIsReported) {
+  VirtualDriver d;
+  d.use_tempo_map();
+  EXPECT_TRUE(d.notices_of(MX_NOTIFY_TEMPO_TAKEN).empty());
+  d.use_tempo_map();  // the same owner again: nothing to report
+  EXPECT_TRUE(d.notices_of(MX_NOTIFY_TEMPO_TAKEN).empty());
+  EXPECT_EQ(MxSetTempoMap(d.direct, d.tempo.header()), 1);
+  EXPECT_EQ(d.notices_of(MX_NOTIFY_TEMPO_TAKEN).size(), 1u);
+  EXPECT_EQ(MxSetTempoMap(999, d.tempo.header()), 0);
+}
+
 TEST(Transport, LocateWhileRunningEndsNotesAndWaitsForTheRefilledQueue) {
   VirtualDriver d;
   d.send(0x90, 0, 60, 100);
