@@ -109,6 +109,7 @@ class Core {
   // scheduler.cpp: the timed work, all with the mutex held.
   void service(int64_t now);
   int64_t next_deadline(int64_t now);
+  bool clicking() const;
   void play_song(int64_t now);
   void run_leadin(int64_t now);
   void report_position(int64_t now);

@@ -40,7 +40,7 @@ int64_t Core::next_deadline(int64_t now) {
   // The periodic wake: position reports, and a look at the tempo block and at a sysex
   // message the program is still streaming in.
   consider(next_report_ns_);
-  if (click_on_ && speed_ == 1) consider(due_ns(meter_map_.beat_at_or_after(click_from_).tick));
+  if (clicking()) consider(due_ns(meter_map_.beat_at_or_after(click_from_).tick));
   starved_.store(true);
   const QueueItem* item = hold_ ? nullptr : queue_.peek(stats_);
   if (item) {
@@ -50,12 +50,17 @@ int64_t Core::next_deadline(int64_t now) {
   return next;
 }
 
+// The metronome sounds at normal speed only, and never past the last tick a song can have.
+bool Core::clicking() const {
+  return click_on_ && speed_ == 1 && click_from_ < UINT32_MAX;
+}
+
 void Core::play_song(int64_t now) {
   for (;;) {
     const QueueItem* item = hold_ ? nullptr : queue_.peek(stats_);
     const int64_t item_due = item ? due_ns(item->tick) : NO_DEADLINE;
     const Beat beat = meter_map_.beat_at_or_after(click_from_);
-    const int64_t click_due = click_on_ && speed_ == 1 ? due_ns(beat.tick) : NO_DEADLINE;
+    const int64_t click_due = clicking() ? due_ns(beat.tick) : NO_DEADLINE;
     if (std::min(item_due, click_due) > now) return;
     if (click_due < item_due ||
         (click_due == item_due && beat.tick <= (item ? item->tick : beat.tick))) {
