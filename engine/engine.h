@@ -44,8 +44,10 @@ struct ButtonState {
   bool down = false;
 };
 
-// Fields of the transport bar that the engine asks to be redrawn.
-enum class Field { All, Counters, Tempo, Meter, Sync, Buttons };
+// Fields of the transport bar that the engine asks to be redrawn. CounterValue is the
+// driver's counter (notification 0x1114, counter_notification_text) in the place of the
+// bar:beat:tick counter.
+enum class Field { All, Counters, CounterValue, Tempo, Meter, Sync, Buttons };
 
 // The windows the engine talks to that are not registered views: the transport bar, the
 // Tempo dialog and the track sheet's rows. The GUI implements it; every call is a notice.

@@ -66,7 +66,7 @@ int Engine::handle_notification(uint32_t message, uint32_t wparam, int32_t lpara
       position_report(lparam);
       break;
     case MX_NOTIFY_COUNTER:
-      if (enabled) redraw(Field::Counters);
+      if (enabled) redraw(Field::CounterValue);
       break;
     case MX_NOTIFY_CURSOR_RESET:
       if (windows_ready && !running()) ResetPlayCursors();

@@ -48,6 +48,12 @@ bool PlaybackSession::open(const SessionOptions& o) {
                  o.capture.c_str());
     return false;
   }
+  const int outputs = driver_->get_param(MX_PARAM_OUTPUTS);
+  if (o.output >= outputs) {
+    std::fprintf(stderr, "morvane-cli: there is no output %d (the driver has %d)\n", o.output + 1,
+                 outputs);
+    return false;
+  }
   if (!files::open_file(song, o.file, files::OpenOptions{})) return false;
   if (o.output >= 0)
     for (song::TrkInfo& t : song.trkinfo) t.port = static_cast<int16_t>(o.output);
