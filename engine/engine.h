@@ -4,6 +4,11 @@
 // Everything here runs on the program's one thread. The driver calls notify_callback from
 // its own threads; the callback only queues the notification, and dispatch_notifications
 // handles the queue on the program's thread.
+//
+// The program wires it up so: Engine engine(song) once the song has its Host; OpenEngine,
+// then InitEngineSettings whatever OpenEngine gave; set on_notification_waiting to post a
+// wake-up to the main loop, which calls dispatch_notifications; set ui and undo; once the
+// main windows exist set windows_ready, call InstallTempoMap and start_engine_timer.
 #pragma once
 
 #include <array>

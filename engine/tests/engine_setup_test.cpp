@@ -5,14 +5,23 @@
 namespace morvane::engine::testing {
 namespace {
 
-TEST(EngineSetup, OpensTheSequencerThenTheDirectPortAndReadsEchoOnce) {
+// A song and an engine that are not opened yet, with the driver double at hand.
+class EngineSetup : public ::testing::Test {
+ protected:
+  EngineSetup() { song.host = &host; }
+  int open() {
+    return engine.OpenEngine([this] { return fake; });
+  }
+
   TestHost host;
   song::Song song;
-  song.host = &host;
-  auto fake = std::make_shared<FakeDriver>();
+  std::shared_ptr<FakeDriver> fake = std::make_shared<FakeDriver>();
+  Engine engine{song};
+};
+
+TEST_F(EngineSetup, OpensTheSequencerThenTheDirectPortAndReadsEchoOnce) {
   fake->params[MX_PARAM_ECHO] = 1;
-  Engine engine(song);
-  ASSERT_EQ(engine.OpenEngine([&] { return fake; }), 1);
+  ASSERT_EQ(open(), 1);
   EXPECT_TRUE(engine.driver_ready());
   EXPECT_EQ(song.driver, fake.get());
   const std::vector<FakeDriver::Call> expected{{"open", {MX_KIND_SEQUENCER}},
@@ -28,14 +37,9 @@ TEST(EngineSetup, OpensTheSequencerThenTheDirectPortAndReadsEchoOnce) {
   EXPECT_EQ(fake.use_count(), 1);  // the library is unloaded
 }
 
-TEST(EngineSetup, SecondPortFailingClosesTheFirstOnceAndUnloads) {
-  TestHost host;
-  song::Song song;
-  song.host = &host;
-  auto fake = std::make_shared<FakeDriver>();
+TEST_F(EngineSetup, SecondPortFailingClosesTheFirstOnceAndUnloads) {
   fake->fail_open_call = 2;
-  Engine engine(song);
-  EXPECT_EQ(engine.OpenEngine([&] { return fake; }), 0);
+  EXPECT_EQ(open(), 0);
   EXPECT_EQ(fake->calls_named("close"), (std::vector<FakeDriver::Call>{{"close", {40}}}));
   EXPECT_EQ(fake.use_count(), 1);
   EXPECT_EQ(host.texts(), (std::vector<std::string>{"Can't setup your MIDI port."}));
@@ -43,11 +47,7 @@ TEST(EngineSetup, SecondPortFailingClosesTheFirstOnceAndUnloads) {
   EXPECT_EQ(song.driver, nullptr);
 }
 
-TEST(EngineSetup, WithoutTheLibraryEveryOperationDoesNothing) {
-  TestHost host;
-  song::Song song;
-  song.host = &host;
-  Engine engine(song);
+TEST_F(EngineSetup, WithoutTheLibraryEveryOperationDoesNothing) {
   EXPECT_EQ(engine.OpenEngine([] { return std::shared_ptr<Driver>(); }), 0);
   EXPECT_EQ(host.texts(), (std::vector<std::string>{"Problem Opening MIDIMUX.DLL"}));
   EXPECT_EQ(engine.InitEngineSettings(), 1);
@@ -71,16 +71,11 @@ TEST(EngineSetup, WithoutTheLibraryEveryOperationDoesNothing) {
   EXPECT_EQ(host.beeps, 0);
 }
 
-TEST(EngineSetup, DefaultsComeFromTheDriver) {
-  TestHost host;
-  song::Song song;
-  song.host = &host;
-  auto fake = std::make_shared<FakeDriver>();
+TEST_F(EngineSetup, DefaultsComeFromTheDriver) {
   fake->params = {{MX_PARAM_TEMPO, 96},       {MX_PARAM_BEATS, 3},
                   {MX_PARAM_BEAT_TICKS, 240}, {MX_PARAM_LEADIN_BEATS, 4},
                   {MX_PARAM_CLICK_ACCENT, 1}, {MX_PARAM_CLICK_SOUND, 2}};
-  Engine engine(song);
-  ASSERT_EQ(engine.OpenEngine([&] { return fake; }), 1);
+  ASSERT_EQ(open(), 1);
   song.trkinfo[5].status = song::STATUS_MUTE;
   ASSERT_EQ(engine.InitEngineSettings(), 1);
   const song::SeqInfo& d = song.seqdefaults;
@@ -101,13 +96,8 @@ TEST(EngineSetup, DefaultsComeFromTheDriver) {
   EXPECT_EQ(song.trkinfo[0].selected, 1);
 }
 
-TEST(EngineSetup, ApplySettingsLeavesPunchOffAndSendSettingsGoesInOrder) {
-  TestHost host;
-  song::Song song;
-  song.host = &host;
-  auto fake = std::make_shared<FakeDriver>();
-  Engine engine(song);
-  ASSERT_EQ(engine.OpenEngine([&] { return fake; }), 1);
+TEST_F(EngineSetup, ApplySettingsLeavesPunchOffAndSendSettingsGoesInOrder) {
+  ASSERT_EQ(open(), 1);
   song::SeqInfo r = song.seqinfo;
   r.punch_on = 1;
   r.punch_in = 10;
@@ -130,13 +120,8 @@ TEST(EngineSetup, ApplySettingsLeavesPunchOffAndSendSettingsGoesInOrder) {
   EXPECT_EQ(song::first_tempo(song), 90);
 }
 
-TEST(EngineSetup, NotificationsFromAnyThreadAreHandledOnDispatch) {
-  TestHost host;
-  song::Song song;
-  song.host = &host;
-  auto fake = std::make_shared<FakeDriver>();
-  Engine engine(song);
-  ASSERT_EQ(engine.OpenEngine([&] { return fake; }), 1);
+TEST_F(EngineSetup, NotificationsFromAnyThreadAreHandledOnDispatch) {
+  ASSERT_EQ(open(), 1);
   engine.windows_ready = true;
   int wakes = 0;
   engine.on_notification_waiting = [&] { ++wakes; };
@@ -153,13 +138,8 @@ TEST(EngineSetup, NotificationsFromAnyThreadAreHandledOnDispatch) {
   EXPECT_EQ(engine.notifications_waiting(), 0u);
 }
 
-TEST(EngineSetup, AnotherProgramTakingTheTempoMapGivesItUp) {
-  TestHost host;
-  song::Song song;
-  song.host = &host;
-  auto fake = std::make_shared<FakeDriver>();
-  Engine engine(song);
-  ASSERT_EQ(engine.OpenEngine([&] { return fake; }), 1);
+TEST_F(EngineSetup, AnotherProgramTakingTheTempoMapGivesItUp) {
+  ASSERT_EQ(open(), 1);
   engine.InstallTempoMap();
   EXPECT_TRUE(engine.tempo_owned);
   EXPECT_EQ(fake->tempo_block, song.tempo_block->header());
