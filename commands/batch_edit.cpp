@@ -485,6 +485,7 @@ const char* const BATCH_EDIT_HELP =
     "Exit status: 0 done, 1 refused by the command (its message is on standard error),\n"
     "2 bad options or files.\n"
     "\n"
+    "  --yes, --no          the answer to the command's questions (default --yes)\n"
     "Where the command works:\n"
     "  --tracks LIST        tracks 1-64 such as 1,3-5, or all (default: the file's selection)\n"
     "  --region FROM-TO     a marked region, BAR:BEAT:TICK-BAR:BEAT:TICK, both ends included;\n"

@@ -1,6 +1,8 @@
 // Quantize, swing and humanize.
 #include "commands/quantize.h"
 
+#include <algorithm>
+
 #include "commands/note_walk.h"
 
 namespace morvane::commands {
@@ -105,7 +107,9 @@ void swing_notes(Song& song, const song::EventFilter& filter, double x, uint32_t
     const uint32_t m = on->time % b;
     uint32_t moved = m;
     if (d < m && m < b - d) {
-      const uint32_t j = m / quarter;
+      // A beat that is not a multiple of 4 ticks has a short fifth "quarter" at its end;
+      // it swings as the fourth, not a whole beat later.
+      const uint32_t j = std::min<uint32_t>(m / quarter, 3);
       moved = static_cast<uint32_t>(j * (b / (4.0 - x)));
     }
     on->time = (on->time / b) * b + moved;

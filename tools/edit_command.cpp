@@ -45,7 +45,14 @@ int run_edit(std::span<char* const> args, CliHost& host) {
   commands::EditState state;
   song::Clipboard clip;
   commands::CommandContext ctx{s, state, nullptr};
-  std::vector<std::string_view> options(args.begin() + 3, args.end());
+  std::vector<std::string_view> options;
+  for (auto a = args.begin() + 3; a != args.end(); ++a) {
+    const std::string_view option = *a;
+    if (option == "--yes" || option == "--no")
+      host.default_answer = option == "--yes" ? ANSWER_YES : ANSWER_NO;
+    else
+      options.push_back(option);
+  }
   std::string error;
   const int result = commands::batch_edit(ctx, clip, keys, args[2], options, error);
   if (result != commands::BATCH_DONE) {

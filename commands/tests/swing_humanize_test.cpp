@@ -37,6 +37,12 @@ TEST_F(SwingTest, TheNoteOffKeepsTheDurationEvenOutsideTheRegion) {
   EXPECT_EQ(undo.undo_name(), "Swing");
 }
 
+TEST_F(SwingTest, TheShortEndOfABeatOfOddLengthSwingsAsTheFourthQuarter) {
+  set_notes(0, {note(28, 29)});  // B = 30: quarters of 7 ticks, 28 and 29 left over
+  swing_notes(song, state.filter, 1.0, 30);
+  EXPECT_EQ(times(0), (std::vector<uint32_t>{30, 31}));
+}
+
 TEST_F(SwingTest, ABeatWithoutQuartersIsRefused) {
   song.seqinfo.resolution = 6;  // an eighth of 3 ticks
   state.swing.beat = BEAT_EIGHTH;
