@@ -147,6 +147,7 @@ void Core::thread_main() {
     lock.unlock();
     flush();
     sleeper_.sleep_until(next == NO_DEADLINE ? NO_DEADLINE : origin + next, token);
+    Stats::bump(stats_.wakeups);
     lock.lock();
   }
 }

@@ -140,7 +140,7 @@ void on_notice(void* ctx, uint32_t message, uint32_t, int32_t) {
   f->cv.notify_all();
 }
 
-// CPU seconds used so far by the driver's thread.
+// CPU seconds used so far by the driver's thread (its schedstat counts nanoseconds on a CPU).
 double driver_thread_cpu() {
   DIR* d = opendir("/proc/self/task");
   double total = 0;
@@ -151,16 +151,10 @@ double driver_thread_cpu() {
     std::string name;
     std::getline(comm, name);
     if (name != "midimux-clock") continue;
-    std::ifstream stat(base + "/stat");
-    std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
-    std::istringstream in(text.substr(text.rfind(')') + 2));
-    std::string field;
-    unsigned long utime = 0, stime = 0;
-    for (int i = 3; i <= 15 && in >> field; ++i) {
-      if (i == 14) utime = std::stoul(field);
-      if (i == 15) stime = std::stoul(field);
-    }
-    total += static_cast<double>(utime + stime) / static_cast<double>(sysconf(_SC_CLK_TCK));
+    std::ifstream schedstat(base + "/schedstat");
+    unsigned long long on_cpu_ns = 0;
+    schedstat >> on_cpu_ns;
+    total += static_cast<double>(on_cpu_ns) / 1e9;
   }
   if (d) closedir(d);
   return total;
@@ -221,9 +215,12 @@ void BM_DenseSongOnTheRealClock(benchmark::State& state) {
 
   // Stopped: the driver thread should sleep without waking.
   const double idle_seconds = 3;
+  MxStatistics before_idle{}, after_idle{};
+  MxGetStatistics(&before_idle, sizeof before_idle);
   const double cpu_before_idle = driver_thread_cpu();
   std::this_thread::sleep_for(std::chrono::duration<double>(idle_seconds));
   const double cpu_stopped = (driver_thread_cpu() - cpu_before_idle) / idle_seconds;
+  MxGetStatistics(&after_idle, sizeof after_idle);
 
   size_t next = 0;
   auto feed = [&] {
@@ -315,6 +312,7 @@ void BM_DenseSongOnTheRealClock(benchmark::State& state) {
   state.counters["cpu_playing_pct"] = cpu_playing * 100;
   state.counters["cpu_stopped_pct"] = cpu_stopped * 100;
   state.counters["late_over_1ms"] = static_cast<double>(stats.late_over_1ms);
+  state.counters["wakeups_stopped"] = static_cast<double>(after_idle.wakeups - before_idle.wakeups);
 }
 BENCHMARK(BM_DenseSongOnTheRealClock)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
 

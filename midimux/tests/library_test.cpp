@@ -137,6 +137,11 @@ TEST(Library, PlaysOnTheRealClockWithItsOwnThread) {
       out(MX_SEQ_OUTPUT_BYTES, MX_SEQ_OUTPUT_CAPACITY);
   const int seq = MxOpen(nullptr, notify, &w, MX_KIND_SEQUENCER, in.header(), out.header());
   ASSERT_GE(seq, MX_HANDLE_MIN);
+  // Stopped with nothing to do, the thread sleeps without waking: no polling.
+  std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  MxStatistics idle{};
+  MxGetStatistics(&idle, sizeof idle);
+  EXPECT_EQ(idle.wakeups, 0u);
   MxSetParam(MX_PARAM_TEMPO, 300);
   ASSERT_EQ(MxSetCapturePath((dir / "capture.txt").c_str()), 1);
   for (uint32_t t = 0; t < 192; t += 8) {

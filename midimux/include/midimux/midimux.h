@@ -184,6 +184,7 @@ typedef struct MxStatistics {
   uint64_t output_failures;     /* outputs closed because they failed while playing */
   uint64_t config_errors;       /* lines of the configuration file that were ignored */
   uint64_t late_over_1ms;       /* queue messages emitted more than 1 ms after their time */
+  uint64_t wakeups;             /* times the driver thread woke (none while stopped and idle) */
 } MxStatistics;
 
 /* Copies the counters into out (size = sizeof(MxStatistics) or less, for older callers).
