@@ -165,6 +165,42 @@ void BM_PlayFromPosition(benchmark::State& state) {
 }
 BENCHMARK(BM_PlayFromPosition)->Arg(0)->Arg(500)->Arg(1000)->Unit(benchmark::kMillisecond);
 
+// The same topping up through the driver library's own MxSend.
+void BM_FeedQueueLibrary(benchmark::State& state) {
+  DriverSetup& d = driver_setup();
+  if (!d.ok) {
+    state.SkipWithError("the driver library could not be opened");
+    return;
+  }
+  MxBlockHeader* ring = d.engine.seq_output.header();
+  const auto emptied = [&] {
+    std::atomic_ref<uint16_t>(ring->read_index).store(engine::ring_write_index(ring));
+  };
+  d.engine.SetSongPosition(0);
+  d.engine.MarkPositionDirty();
+  d.engine.Prefill();
+  int64_t events = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    emptied();
+    if (d.engine.end_reached) {
+      d.engine.MarkPositionDirty();
+      d.engine.Prefill();
+      emptied();
+    }
+    state.ResumeTiming();
+    d.engine.FeedQueue();
+    events +=
+        engine::ring_write_index(ring) >= engine::ring_read_index(ring)
+            ? (engine::ring_write_index(ring) - engine::ring_read_index(ring)) / 8
+            : (engine::ring_write_index(ring) + ring->capacity - engine::ring_read_index(ring)) / 8;
+  }
+  state.counters["per_event"] = benchmark::Counter(
+      static_cast<double>(events), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+  state.SetItemsProcessed(events);
+}
+BENCHMARK(BM_FeedQueueLibrary)->Unit(benchmark::kMicrosecond);
+
 // A locate while stopped: the driver's answer re-cues all 64 tracks and fills the queue.
 void BM_LocateAndRecue(benchmark::State& state) {
   DriverSetup& d = driver_setup();
