@@ -158,7 +158,9 @@ void Engine::CueToPosition() {
 void Engine::Prefill() {
   if (!ready_ || !pos_dirty) return;
   CueToPosition();
-  ring_clear(seq_output.header());
+  // Both indices are the program's to reset only while the driver is not reading; a driver
+  // that moves the song while running empties its queue itself before it says so.
+  if (!running()) ring_clear(seq_output.header());
   FeedQueue();
   pos_dirty = false;
   idle_ticks = 0;
