@@ -49,7 +49,7 @@ bool inside(const Condition& c, Range r) {
 }
 
 bool shows_data2(int kind) {
-  return kind == FILTER_NOTES || kind == FILTER_KEY_AFTER_TOUCH || kind == FILTER_CONTROL_CHANGE;
+  return *filter_kind_fields(kind).data2_label != '\0';
 }
 
 }  // namespace
@@ -140,6 +140,25 @@ bool beat_test(const Song& song, const EventFilter& f, uint32_t time) {
 
 bool filter_passes(const Song& song, const EventFilter& f, const Event* e) {
   return FilterTest(song, f)(e);
+}
+
+FilterKindFields filter_kind_fields(int kind) {
+  switch (kind) {
+    case FILTER_NOTES:
+      return {"Pitch", "Velocity", true, true};
+    case FILTER_AFTER_TOUCH:
+      return {"Pressure", "", false, false};
+    case FILTER_KEY_AFTER_TOUCH:
+      return {"Pitch", "Pressure", true, false};
+    case FILTER_PITCH_BEND:
+      return {"Amount", "", false, false};
+    case FILTER_PROGRAM_CHANGE:
+      return {"Program", "", false, false};
+    case FILTER_CONTROL_CHANGE:
+      return {"Controller", "Value", false, false};
+    default:
+      return {"", "", false, false};
+  }
 }
 
 void filter_new(EventFilter& filter) {

@@ -135,6 +135,22 @@ class FilterTest {
 bool filter_passes(const Song& song, const EventFilter& filter, const Event* e);
 bool beat_test(const Song& song, const EventFilter& filter, uint32_t time);
 
+// What the dialog shows for a kind: the Data labels (empty = hidden), whether Data 1 takes
+// note names and whether the Duration row applies; and which values a relation uses.
+struct FilterKindFields {
+  const char* data1_label;
+  const char* data2_label;
+  bool note_names;
+  bool duration;
+};
+FilterKindFields filter_kind_fields(int kind);
+inline bool relation_uses_a(int relation) {
+  return relation != REL_ALL;
+}
+inline bool relation_uses_b(int relation) {
+  return relation == REL_INSIDE || relation == REL_OUTSIDE;
+}
+
 // The dialog's New button: the initial state, the beat box kept, the duration's B 65535.
 void filter_new(EventFilter& filter);
 // Choosing a kind in the dialog loads that kind's data defaults.

@@ -27,6 +27,7 @@ namespace {
 constexpr size_t TRKINFO_BYTES = sizeof(TrkInfo) * NUM_TRACKS;  // 12288
 constexpr size_t PATINFO_BYTES = 8 * NUM_TRACKS;                // 512
 constexpr size_t WRITE_CHUNK = 1 << 20;
+constexpr size_t DIRECT_WRITE = 1 << 16;
 constexpr size_t MAX_UNDO_BYTES = size_t{1} << 31;
 // Tracks read from a file are held to a size the song can work with.
 constexpr uint32_t MAX_TRACK_RECORDS = 16 * EVENT_LIMIT;
@@ -37,6 +38,11 @@ class Writer {
   explicit Writer(int fd) : fd_(fd) { buffer_.reserve(WRITE_CHUNK); }
   void put(const void* data, size_t n) {
     const auto* p = static_cast<const uint8_t*>(data);
+    if (n >= DIRECT_WRITE) {  // a whole track goes to the file as it lies in memory
+      flush();
+      write_all(p, n);
+      return;
+    }
     while (n > 0 && ok_) {
       const size_t take = std::min(n, WRITE_CHUNK - buffer_.size());
       buffer_.insert(buffer_.end(), p, p + take);
@@ -54,16 +60,19 @@ class Writer {
 
  private:
   void flush() {
+    write_all(buffer_.data(), buffer_.size());
+    buffer_.clear();
+  }
+  void write_all(const uint8_t* p, size_t n) {
     size_t done = 0;
-    while (ok_ && done < buffer_.size()) {
-      const ssize_t w = ::write(fd_, buffer_.data() + done, buffer_.size() - done);
+    while (ok_ && done < n) {
+      const ssize_t w = ::write(fd_, p + done, n - done);
       if (w < 0 && errno == EINTR) continue;
       if (w <= 0)
         ok_ = false;
       else
         done += static_cast<size_t>(w);
     }
-    buffer_.clear();
   }
   int fd_;
   bool ok_ = true;
