@@ -78,8 +78,9 @@ inline constexpr int KEY_F5 = 0x1005;
 inline constexpr int KEY_F6 = 0x1006;
 
 // Timer ids the engine gives Host::start_timer.
-inline constexpr int ENGINE_TIMER = 2;        // the 100 ms idle tick
-inline constexpr int AUDITION_TIMER = 0x2A7;  // the one-shot 500 ms note audition
+inline constexpr int ENGINE_TIMER = 2;         // the 100 ms idle tick
+inline constexpr int AUDITION_TIMER = 0x2A7;   // the one-shot 500 ms note audition
+inline constexpr int TRANSPORT_TIMER = 0x2A1;  // auto-repeat of a held click on the bar
 
 // Commands sent to the active window for MIDI input while nothing records.
 inline constexpr int CM_INPUT_NOTE_ON = 1200;
@@ -179,6 +180,10 @@ class Engine : public song::EngineLink {
   void StopHandling();
   enum class StepArea { Bar, Beat, Tick, Numerator, Denominator, Tempo };
   void TransportStep(StepArea area, bool up);
+  // A mouse button pressed on a click area steps once, again after 500 ms, then every
+  // 100 ms until it is released.
+  void TransportPress(StepArea area, bool up);
+  void TransportRelease();
   // The counters' texts; nullopt when the field need not be redrawn.
   std::optional<std::string> bbt_counter_text();
   std::optional<std::string> smpte_counter_text();

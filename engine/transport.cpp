@@ -194,6 +194,18 @@ void Engine::TransportStep(StepArea area, bool up) {
   step_position(area, up);
 }
 
+void Engine::TransportPress(StepArea area, bool up) {
+  TransportStep(area, up);
+  host().start_timer(TRANSPORT_TIMER, 500, [this, area, up] {
+    TransportStep(area, up);
+    host().start_timer(TRANSPORT_TIMER, 100, [this, area, up] { TransportStep(area, up); });
+  });
+}
+
+void Engine::TransportRelease() {
+  host().stop_timer(TRANSPORT_TIMER);
+}
+
 std::optional<std::string> Engine::bbt_counter_text() {
   if (song_pos == shown_pos) return std::nullopt;
   shown_pos = song_pos;

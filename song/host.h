@@ -45,7 +45,9 @@ class Host {
   virtual std::vector<uint8_t> load_rcdata(std::string_view name) = 0;
 
   // Timers of the program's thread: fire runs every ms milliseconds, on that thread, until
-  // stop_timer(id); starting an id again replaces it. Hosts without timers never fire them.
+  // stop_timer(id); starting an id again replaces it. fire may stop or restart its own timer,
+  // so a host keeps the running function alive until it returns. Hosts without timers never
+  // fire them.
   virtual void start_timer(int /*id*/, int /*ms*/, std::function<void()> /*fire*/) {}
   virtual void stop_timer(int /*id*/) {}
   // A command for the window that is active now (MIDI input while nothing records).

@@ -122,6 +122,21 @@ TEST_F(Transport, MeterAndTempoStepsCycle) {
   EXPECT_EQ(fake->params[MX_PARAM_TEMPO], 1);
 }
 
+TEST_F(Transport, AHeldClickRepeatsAfterHalfASecondThenEveryTenth) {
+  song::set_tempo(song, 100);
+  engine.TransportPress(Engine::StepArea::Tempo, false);
+  EXPECT_EQ(song.seqinfo.tempo, 99);
+  ASSERT_EQ(host.timers.at(TRANSPORT_TIMER).ms, 500);
+  host.fire_timer(TRANSPORT_TIMER);
+  EXPECT_EQ(song.seqinfo.tempo, 98);
+  ASSERT_EQ(host.timers.at(TRANSPORT_TIMER).ms, 100);
+  host.fire_timer(TRANSPORT_TIMER);
+  host.fire_timer(TRANSPORT_TIMER);
+  EXPECT_EQ(song.seqinfo.tempo, 96);
+  engine.TransportRelease();
+  EXPECT_FALSE(host.fire_timer(TRANSPORT_TIMER));
+}
+
 TEST_F(Transport, TheRunningCounterShowsBeatStartsOnly) {
   engine.SetSongPosition(500);
   EXPECT_EQ(engine.bbt_counter_text(), std::optional<std::string>("  1:02:020"));
