@@ -120,6 +120,24 @@ TEST_F(TransformTest, TransposeMovesNotesWithTheirOffsAndKeyAfterTouch) {
   EXPECT_EQ(e[3].data1, 60);
 }
 
+TEST_F(TransformTest, UndoTakesBackATransposeAndARemap) {
+  set_events(
+      2, {make_event(0x90, 0, 60, 100), make_event(0xB0, 5, 64, 127), make_event(0x90, 10, 60, 0)});
+  select({2});
+  const auto before = track(2);
+  state.transpose.amount = 7;
+  ASSERT_EQ(Transpose(ctx), 1);
+  ASSERT_NE(track(2), before);
+  ASSERT_EQ(undo.undo_restore(song), 1);
+  EXPECT_EQ(track(2), before);
+  state.remap = {REMAP_CONTROLLER, 64, REMAP_PITCH_BEND, 0};
+  ASSERT_EQ(Remap(ctx), 1);
+  EXPECT_EQ(events(2)[1], make_event(0xE0, 5, 0, 127));
+  EXPECT_EQ(undo.undo_name(), "Remap");
+  ASSERT_EQ(undo.undo_restore(song), 1);
+  EXPECT_EQ(track(2), before);
+}
+
 TEST(TransposeRangeTest, MapsTheFromRangeOntoTheToRange) {
   struct Case {
     int fl, fh, tl, th, p, expected;

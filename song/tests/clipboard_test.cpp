@@ -1,8 +1,11 @@
 // Cut, copy, paste, clear and delete through the private clipboard.
 #include "song/CUTPASTE.h"
 
+#include <filesystem>
+
 #include "song/regions.h"
 #include "song/tests/song_fixture.h"
+#include "song/undo.h"
 
 namespace morvane::song {
 namespace {
@@ -146,6 +149,27 @@ TEST_F(ClipboardTest, SysexDataSurvivesANewSongAndEachPasteOwnsItsOwnCopy) {
   EXPECT_NE(t[0].sysex_ref(), t[1].sysex_ref());
   EXPECT_EQ(song.sysex.bytes(t[0].sysex_ref()), std::vector<uint8_t>(data, data + 4));
   EXPECT_EQ(song.sysex.bytes(t[1].sysex_ref()), std::vector<uint8_t>(data, data + 4));
+}
+
+TEST_F(ClipboardTest, UndoTakesBackACutAndAPaste) {
+  std::string pattern = (std::filesystem::temp_directory_path() / "morvane-clip-XXXXXX").string();
+  ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+  {
+    UndoFile undo(pattern);
+    set_track(0, {on(0), off(100), on(2000, 62), off(2100, 62)}, 3840);
+    const auto before = track(0);
+    add_region(song, 0, 1919);
+    ASSERT_EQ(cut_command(song, clip, filter, &undo), 1);
+    EXPECT_EQ(times(0), (std::vector<uint32_t>{2000, 2100}));
+    EXPECT_EQ(undo.undo_name(), "Cut");
+    ASSERT_EQ(undo.undo_restore(song), 1);
+    EXPECT_EQ(track(0), before);
+    ASSERT_EQ(paste_command(song, clip, 0, false, 1, &undo), 1);
+    EXPECT_EQ(times(0), (std::vector<uint32_t>{0, 100, 1920, 2020, 3920, 4020}));
+    ASSERT_EQ(undo.undo_restore(song), 1);
+    EXPECT_EQ(track(0), before);
+  }
+  std::filesystem::remove_all(pattern);
 }
 
 }  // namespace
