@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cctype>
+#include <mutex>
 #include <thread>
 #include <vector>
 
@@ -57,6 +58,7 @@ class AlsaBackend : public Backend {
   int in_port_ = -1;
   int stop_fd_ = -1;
   InputSink sink_;
+  std::mutex io_;  // one sequencer handle serves the clock thread's output and the reader
   std::thread reader_;
 };
 
@@ -129,6 +131,7 @@ bool AlsaBackend::send(int local, const uint8_t* bytes, size_t n) {
   snd_seq_ev_set_source(&ev, out_ports_[local]);
   snd_seq_ev_set_subs(&ev);
   snd_seq_ev_set_direct(&ev);
+  std::lock_guard lock(io_);
   int err = snd_seq_event_output_direct(seq_, &ev);
   if (err == -EAGAIN) err = snd_seq_event_output_direct(seq_, &ev);
   if (err >= 0 || err == -EAGAIN) return true;  // a full kernel buffer drops one message
@@ -153,12 +156,19 @@ void AlsaBackend::read_input() {
   for (;;) {
     if (poll(fds.data(), fds.size(), -1) < 0 && errno != EINTR) return;
     if (fds[count].revents) return;
-    snd_seq_event_t* ev = nullptr;
-    while (snd_seq_event_input(seq_, &ev) >= 0 && ev) {
-      bytes.clear();
-      alsa_to_midi(*ev, bytes);
-      if (!bytes.empty()) sink_(0, bytes.data(), bytes.size());
+    // Taken out under the lock that send() also holds, handed on after it: the sink takes the
+    // driver's lock, which the clock thread holds while it sends.
+    std::vector<std::vector<uint8_t>> messages;
+    {
+      std::lock_guard lock(io_);
+      snd_seq_event_t* ev = nullptr;
+      while (snd_seq_event_input(seq_, &ev) >= 0 && ev) {
+        bytes.clear();
+        alsa_to_midi(*ev, bytes);
+        if (!bytes.empty()) messages.push_back(bytes);
+      }
     }
+    for (const auto& m : messages) sink_(0, m.data(), m.size());
   }
 }
 
