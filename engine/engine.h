@@ -115,6 +115,13 @@ struct TapChoice {
   int beat_choice = 2;  // 0-5 for "1", "2", "4", "8", "16", "32"
 };
 
+// Where the transport bar's clicks step, in its window's pixels: cw is the frame's unit of
+// horizontal layout, screen_class the screen-resolution class (1-6).
+enum class StepArea { Bar, Beat, Tick, Numerator, Denominator, Tempo };
+std::optional<StepArea> transport_click_area(int x, int y, int cw, int screen_class);
+// The key a transport button gives when clicked (Record 'r', Play 'p', Rewind 'w' ...).
+int transport_button_key(int button);
+
 class Engine : public song::EngineLink {
  public:
   explicit Engine(song::Song& song);
@@ -178,7 +185,7 @@ class Engine : public song::EngineLink {
   void SetButtonDown(int index);
   void SetRunParams(bool recording_run);
   void StopHandling();
-  enum class StepArea { Bar, Beat, Tick, Numerator, Denominator, Tempo };
+  using StepArea = engine::StepArea;
   void TransportStep(StepArea area, bool up);
   // A mouse button pressed on a click area steps once, again after 500 ms, then every
   // 100 ms until it is released.
