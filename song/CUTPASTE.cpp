@@ -75,7 +75,7 @@ void put_clip_event(Song& song, ClipSlot& slot, Event e, uint32_t s) {
   e.time -= s;
   if (e.is_sysex()) {
     slot.sysex.push_back(song.sysex.bytes(e.sysex_ref()));
-    e.set_sysex_ref(static_cast<uint16_t>(slot.sysex.size()));
+    e.set_sysex_ref(0);
   }
   slot.events.push_back(e);
 }
@@ -170,7 +170,7 @@ class PasteWriter {
     *o_ = e;
     o_->time += offset;
     if (e.is_sysex()) {
-      const auto& data = slot_.sysex[e.sysex_ref() - 1];
+      const auto& data = slot_.sysex[next_sysex_++];
       const uint16_t ref = data.empty() ? 0 : song_.sysex.build_from(data);
       if (!data.empty() && ref == 0) ok_ = false;
       o_->set_sysex_ref(ref);
@@ -179,6 +179,8 @@ class PasteWriter {
     last_pasted_ = o_->time;
     ++o_;
   }
+  // Each repeat lays the slot down from its first sysex record again.
+  void start_repeat() { next_sysex_ = 0; }
   bool finish() {
     if (!ok_)
       for (uint16_t ref : built_) song_.sysex.release(ref);
@@ -191,6 +193,7 @@ class PasteWriter {
   const ClipSlot& slot_;
   Event* o_;
   bool ok_ = true;
+  size_t next_sysex_ = 0;
   uint32_t last_pasted_ = 0;
   std::vector<uint16_t> built_;
 };
@@ -199,6 +202,7 @@ void paste_merging(const Event* a, const ClipSlot& slot, uint32_t at, uint32_t l
                    uint32_t repeats, PasteWriter& w) {
   for (uint32_t j = 0; j < repeats; ++j) {
     const uint32_t offset = at + j * length;
+    w.start_repeat();
     for (const Event& b : slot.events) {
       while (!a->is_end() && a->time <= b.time + offset) w.track(*a++);
       w.clip(b, offset);
@@ -222,8 +226,10 @@ void paste_inserting(Event* begin, const ClipSlot& slot, uint32_t at, uint32_t l
       mark(off);
     }
   }
-  for (uint32_t j = 0; j < repeats; ++j)
+  for (uint32_t j = 0; j < repeats; ++j) {
+    w.start_repeat();
     for (const Event& b : slot.events) w.clip(b, at + j * length);
+  }
   const uint32_t shift = repeats * length;
   for (;; ++a) {
     if (a->is_marked()) continue;

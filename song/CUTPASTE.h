@@ -15,8 +15,8 @@ namespace morvane::song {
 class UndoFile;
 
 // Slot i holds what was copied from track i, times relative to the start of the marked range,
-// without DATA_END. A sysex record's reference is an index into the slot's own sysex data, so
-// the clipboard outlives the song it was copied from.
+// without DATA_END. The slot keeps the data of its sysex records itself, the k-th sysex record
+// owning sysex[k], so the clipboard outlives the song it was copied from.
 struct ClipSlot {
   std::vector<Event> events;
   std::vector<std::vector<uint8_t>> sysex;

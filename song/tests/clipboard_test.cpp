@@ -137,18 +137,24 @@ TEST_F(ClipboardTest, DeleteWithTwoRegionsChangesNothing) {
 }
 
 TEST_F(ClipboardTest, SysexDataSurvivesANewSongAndEachPasteOwnsItsOwnCopy) {
-  const uint8_t data[] = {0x43, 0x10, 0x4C, 0x00};
-  Event sx = make_event(SYSEX, 0);
-  sx.set_sysex_ref(song.sysex.build_from(data));
-  set_track(0, {sx});
+  const std::vector<uint8_t> first = {0x43, 0x10, 0x4C, 0x00}, second = {0x41, 0x7F};
+  Event a = make_event(SYSEX, 0), b = make_event(SYSEX, 10);
+  a.set_sysex_ref(song.sysex.build_from(first));
+  b.set_sysex_ref(song.sysex.build_from(second));
+  set_track(0, {a, on(5), b, off(20)});
   ASSERT_EQ(copy_to_clipboard(song, clip, filter), 1);
   new_song(song);
   ASSERT_EQ(paste_clipboard(song, clip, 0, true, 2), 1);
-  const auto t = track(0);
-  ASSERT_EQ(t.size(), 3u);
-  EXPECT_NE(t[0].sysex_ref(), t[1].sysex_ref());
-  EXPECT_EQ(song.sysex.bytes(t[0].sysex_ref()), std::vector<uint8_t>(data, data + 4));
-  EXPECT_EQ(song.sysex.bytes(t[1].sysex_ref()), std::vector<uint8_t>(data, data + 4));
+  std::vector<std::vector<uint8_t>> data;
+  std::vector<uint16_t> refs;
+  for (const Event& e : track(0)) {
+    if (!e.is_sysex()) continue;
+    data.push_back(song.sysex.bytes(e.sysex_ref()));
+    refs.push_back(e.sysex_ref());
+  }
+  EXPECT_EQ(data, (std::vector<std::vector<uint8_t>>{first, first, second, second}));
+  std::sort(refs.begin(), refs.end());
+  EXPECT_EQ(std::unique(refs.begin(), refs.end()), refs.end());
 }
 
 TEST_F(ClipboardTest, UndoTakesBackACutAndAPaste) {
