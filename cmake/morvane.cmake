@@ -7,8 +7,10 @@ function(morvane_add_tests name)
   add_executable(${name} ${T_SOURCES})
   target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gtest_main)
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
+  # One variable per property: a list would not survive test discovery.
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST NO_PRETTY_VALUES
-                       PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;MORVANE_SHARED=${CMAKE_SOURCE_DIR}/../shared")
+                       PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen"
+                       ENVIRONMENT_MODIFICATION "MORVANE_SHARED=set:${CMAKE_SOURCE_DIR}/../shared")
 endfunction()
 
 # morvane_add_bench(NAME SOURCES... LIBS lib...): one Google Benchmark binary, built with
