@@ -104,6 +104,13 @@ bool filter(Batch& b) {
   static constexpr std::string_view KINDS[] = {
       "all",        "notes",          "after-touch",    "key-after-touch",
       "pitch-bend", "program-change", "control-change", "system-ex"};
+  // Without filter options the filter stays as the program starts with it, as if its dialog
+  // had never been opened.
+  bool given = false;
+  for (std::string_view name : {"--filter-kind", "--filter-data1", "--filter-data2",
+                                "--filter-duration", "--filter-channel", "--filter-beat"})
+    given = b.options.value(name).has_value() || given;
+  if (!given) return true;
   song::EventFilter entered = b.ctx.state.filter;
   int kind = entered.kind;
   if (!word(b, "--filter-kind", kind, KINDS)) return false;
@@ -130,9 +137,7 @@ bool filter(Batch& b) {
     entered.beat_to = static_cast<int16_t>(to);
     entered.window = static_cast<int16_t>(window);
   }
-  song::EventFilter& stored = b.ctx.state.filter;
-  if (!song::filter_store(b.song(), stored, entered)) return fail(b, "");
-  stored.duration.b = entered.duration.b;  // the command line is not held to 16 bits
+  if (!song::filter_store(b.song(), b.ctx.state.filter, entered)) return fail(b, "");
   return true;
 }
 
