@@ -17,32 +17,64 @@ namespace {
 constexpr int MSG_WRITE_FAILED = 85;
 constexpr uint32_t MAX_MICROS = 0xFFFFFF;  // what three bytes can hold
 
+// An output buffer that grows by doubling; writers claim room for what they write and
+// release the pointer they stopped at, so the per-event path has one bounds check.
 class Bytes {
  public:
-  explicit Bytes(std::vector<uint8_t>& out) : out_(out) {}
-  void byte(uint8_t b) { out_.push_back(b); }
-  void bytes(std::initializer_list<uint8_t> list) { out_.insert(out_.end(), list); }
-  void raw(const void* p, size_t n) {
-    const uint8_t* b = static_cast<const uint8_t*>(p);
-    out_.insert(out_.end(), b, b + n);
+  // expected: the bytes the caller thinks it will write, room made at once.
+  Bytes(std::vector<uint8_t>& out, size_t expected) : out_(out), used_(out.size()) {
+    out_.resize(used_ + expected);
   }
-  void vlq(uint32_t v) {
+  ~Bytes() { out_.resize(used_); }
+  Bytes(const Bytes&) = delete;
+  Bytes& operator=(const Bytes&) = delete;
+
+  uint8_t* claim(size_t n) {
+    if (used_ + n > out_.size()) out_.resize(std::max(out_.size() * 2, used_ + n + 4096));
+    return out_.data() + used_;
+  }
+  void release(uint8_t* end) { used_ = static_cast<size_t>(end - out_.data()); }
+
+  static uint8_t* put_vlq(uint8_t* w, uint32_t v) {
+    if (v < 0x80) {
+      *w = static_cast<uint8_t>(v);
+      return w + 1;
+    }
+    if (v < 0x4000) {
+      w[0] = static_cast<uint8_t>(0x80 | (v >> 7));
+      w[1] = static_cast<uint8_t>(v & 0x7F);
+      return w + 2;
+    }
     uint8_t buffer[5];
     int n = 0;
     buffer[n++] = v & 0x7F;
     while (v >>= 7) buffer[n++] = static_cast<uint8_t>(0x80 | (v & 0x7F));
-    while (n) out_.push_back(buffer[--n]);
+    while (n) *w++ = buffer[--n];
+    return w;
   }
+  void byte(uint8_t b) {
+    uint8_t* w = claim(1);
+    *w = b;
+    release(w + 1);
+  }
+  void bytes(std::initializer_list<uint8_t> list) { raw(list.begin(), list.size()); }
+  void raw(const void* p, size_t n) {
+    uint8_t* w = claim(n);
+    if (n) std::memcpy(w, p, n);
+    release(w + n);
+  }
+  void vlq(uint32_t v) { release(put_vlq(claim(5), v)); }
   void be32(uint32_t v) {
     bytes({static_cast<uint8_t>(v >> 24), static_cast<uint8_t>(v >> 16),
            static_cast<uint8_t>(v >> 8), static_cast<uint8_t>(v)});
   }
   void be16(uint16_t v) { bytes({static_cast<uint8_t>(v >> 8), static_cast<uint8_t>(v)}); }
-  size_t size() const { return out_.size(); }
+  size_t size() const { return used_; }
   uint8_t* at(size_t i) { return out_.data() + i; }
 
  private:
   std::vector<uint8_t>& out_;
+  size_t used_;
 };
 
 uint8_t data7(int v) {
@@ -196,27 +228,35 @@ void event_track(const Song& song, Bytes& b, int track) {
     const PatInfo& p = song.patinfo[source];
     const Event* e = p.begaddr();
     const Event* last = e + p.num_events - 1;
+    // Room for every remaining event at its largest: a delta of up to 5 bytes, a status and
+    // two data bytes. Sysex events write through the buffer and claim again.
+    uint8_t* w = b.claim(size_t{p.num_events} * 8);
     for (; e < last && !e->is_end(); ++e) {
       const uint8_t status = e->status | 0x80;  // a leftover mark never reaches the file
       if (status >= 0xF0 && status != SYSEX) continue;
       const uint32_t time = static_cast<uint32_t>(std::min<uint64_t>(offset + e->time, UINT32_MAX));
-      b.vlq(time >= previous ? time - previous : 0);
+      const uint32_t delta = time >= previous ? time - previous : 0;
       previous = std::max(previous, time);
       if (status == SYSEX) {
+        b.release(w);
         const uint16_t ref = e->sysex_ref();
+        b.vlq(delta);
         b.byte(0xF0);
         b.vlq(song.sysex.length(ref) + 1);
         for (uint16_t k = ref; song.sysex.valid(k); k = song.sysex.block(k).next)
           b.raw(song.sysex.block(k).data, song.sysex.block(k).count);
         b.byte(0xF7);
         running = 0;
+        w = b.claim(static_cast<size_t>(last - e) * 8);
         continue;
       }
-      if (status != running) b.byte(rechannel ? static_cast<uint8_t>((status & 0xF0) | c) : status);
+      w = Bytes::put_vlq(w, delta);
+      if (status != running) *w++ = rechannel ? static_cast<uint8_t>((status & 0xF0) | c) : status;
       running = status;
-      b.byte(e->data1 & 0x7F);
-      if (status < 0xC0 || status >= 0xE0) b.byte(e->data2 & 0x7F);
+      *w++ = e->data1 & 0x7F;
+      if (status < 0xC0 || status >= 0xE0) *w++ = e->data2 & 0x7F;
     }
+    b.release(w);
     end_time = static_cast<uint32_t>(std::min<uint64_t>(offset + e->time, UINT32_MAX));
     offset += e->time;
   }
@@ -248,11 +288,16 @@ std::vector<int> exported_tracks(const Song& song, bool selected_only) {
 
 std::vector<uint8_t> midi_file_bytes(const Song& song, const MidiExportOptions& options) {
   const std::vector<int> tracks = exported_tracks(song, options.selected_only);
+  // Most events take 3 or 4 bytes; the largest track may claim 8 a record while it is written.
   size_t estimate = 64;
-  for (int t : tracks) estimate += 64 + size_t{song.patinfo[t].num_events} * 4;
+  size_t largest = 0;
+  for (int t : tracks) {
+    estimate += 64 + size_t{song.patinfo[t].num_events} * 4;
+    largest = std::max<size_t>(largest, song.patinfo[t].num_events);
+  }
+  estimate += largest * 4;
   std::vector<uint8_t> out;
-  out.reserve(estimate);
-  Bytes b(out);
+  Bytes b(out, estimate);
   b.raw("MThd", 4);
   b.be32(6);
   b.be16(1);
