@@ -14,14 +14,12 @@ class Clock {
   virtual ~Clock() = default;
   // Nanoseconds since the clock was made.
   virtual int64_t now_ns() const = 0;
-  virtual bool is_virtual() const = 0;
 };
 
 class RealClock : public Clock {
  public:
   RealClock();
   int64_t now_ns() const override;
-  bool is_virtual() const override { return false; }
   int64_t origin_ns() const { return origin_; }
 
  private:
@@ -31,7 +29,6 @@ class RealClock : public Clock {
 class VirtualClock : public Clock {
  public:
   int64_t now_ns() const override { return now_.load(std::memory_order_acquire); }
-  bool is_virtual() const override { return true; }
   void set(int64_t ns) { now_.store(ns, std::memory_order_release); }
 
  private:

@@ -39,7 +39,6 @@ class QueueReader {
   // Forgets a half-read sysex message, for a queue the program is about to refill.
   void reset();
   const std::vector<uint8_t>& sysex() const { return sysex_; }
-  bool empty_and_idle() const { return state_ == IDLE && !ready_ && ring_.used() == 0; }
 
  private:
   enum State { IDLE, IN_SYSEX, SKIP_SYSEX };

@@ -9,16 +9,17 @@
 
 namespace morvane::midimux {
 
-#define MORVANE_MX_STAT_FIELDS(X)                                                                 \
-  X(played)                                                                                       \
-  X(direct_sent)                                                                                  \
-  X(echoed)                                                                                       \
-  X(clicks)                                                                                       \
-  X(queue_bad_status) X(queue_stray_bytes) X(queue_bad_data) X(sysex_unterminated)                \
-      X(sysex_too_long) X(missing_port) X(unavailable_output) X(bad_handle) X(direct_bad_message) \
-          X(tempo_zero) X(tempo_unordered) X(tempo_count_clamped) X(tempo_guard_busy)             \
-              X(param_clamped) X(param_unknown) X(input_filtered) X(input_dropped)                \
-                  X(output_failures) X(config_errors) X(late_over_1ms) X(wakeups)
+#define MORVANE_MX_STAT_FIELDS(X)                                                                \
+  X(played)                                                                                      \
+  X(direct_sent)                                                                                 \
+  X(echoed)                                                                                      \
+  X(clicks)                                                                                      \
+  X(queue_bad_status)                                                                            \
+  X(queue_stray_bytes) X(queue_bad_data) X(sysex_unterminated) X(sysex_too_long) X(missing_port) \
+      X(unavailable_output) X(bad_handle) X(direct_bad_message) X(tempo_zero) X(tempo_unordered) \
+          X(tempo_count_clamped) X(tempo_guard_busy) X(param_clamped) X(param_unknown)           \
+              X(input_filtered) X(input_dropped) X(output_failures) X(config_errors)             \
+                  X(late_over_1ms) X(wakeups)
 
 struct Stats {
 #define MORVANE_MX_DECLARE(name) std::atomic<uint64_t> name{0};

@@ -192,13 +192,93 @@ std::vector<int64_t> bare_sleeper(const std::vector<int64_t>& deadlines_us, int6
   return late;
 }
 
+// The program's side of a run: the queue fed from the song on every position report.
+struct Player {
+  const std::vector<Event>& events;
+  int seq;
+  size_t next = 0;
+  bool end_sent = false;
+
+  void feed() {
+    for (; next < events.size(); ++next) {
+      const Event& e = events[next];
+      if (!send(e.status, e.tick, e.d1, e.d2, e.port)) return;
+    }
+    if (!end_sent) end_sent = send(0xFC, events.back().tick, 0, 0, 0);
+  }
+  bool send(uint8_t status, uint32_t t, uint8_t d1, uint8_t d2, int port) {
+    const uint8_t r[8] = {
+        status, uint8_t(t), uint8_t(t >> 8), uint8_t(t >> 16), uint8_t(t >> 24), d1, d2, 0};
+    return MxSend(seq, r, port) != 0;
+  }
+  // Until the end record has played: feed and acknowledge each report.
+  void play(Feeder& feeder) {
+    std::unique_lock lock(feeder.m);
+    while (!feeder.ended) {
+      feeder.cv.wait(lock, [&] { return feeder.reports > 0 || feeder.ended; });
+      const bool report = feeder.reports > 0;
+      feeder.reports = 0;
+      lock.unlock();
+      feed();
+      if (report) MxAckPosition(seq);
+      lock.lock();
+    }
+  }
+};
+
+// The driver thread's CPU share and wake-ups while stopped for a few seconds.
+std::pair<double, uint64_t> stopped_cost(double seconds) {
+  MxStatistics before{}, after{};
+  MxGetStatistics(&before, sizeof before);
+  const double cpu = driver_thread_cpu();
+  std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
+  const double share = (driver_thread_cpu() - cpu) / seconds;
+  MxGetStatistics(&after, sizeof after);
+  return {share, after.wakeups - before.wakeups};
+}
+
+// Every distinct event time of the song, as the driver schedules it.
+std::vector<int64_t> deadlines_of(const std::vector<Event>& events, const TempoMap& map) {
+  std::vector<int64_t> deadlines;
+  for (const Event& e : events) {
+    const int64_t us = static_cast<int64_t>((map.fs_at_tick(e.tick) + 999'999'999) / 1'000'000'000);
+    if (deadlines.empty() || deadlines.back() != us) deadlines.push_back(us);
+  }
+  return deadlines;
+}
+
+// Lateness of every song note in the capture file, and the last note's tick and time.
+struct Captured {
+  std::vector<int64_t> late;
+  uint32_t last_tick = 0;
+  int64_t last_scheduled = 0;
+};
+
+Captured read_capture(const std::filesystem::path& path, uint32_t song_end) {
+  Captured c;
+  std::ifstream f(path);
+  std::string line, source, bytes;
+  uint32_t tick = 0;
+  int port;
+  int64_t scheduled, actual;
+  while (std::getline(f, line)) {
+    if (line[0] == '#') continue;
+    std::istringstream l(line);
+    l >> source >> tick >> port >> bytes >> scheduled >> actual;
+    if (bytes == "END" || (bytes[0] != '9' && bytes[0] != '8')) continue;  // notes only
+    if (tick > song_end) continue;
+    c.late.push_back(actual - scheduled);
+    c.last_tick = tick;
+    c.last_scheduled = scheduled;
+  }
+  return c;
+}
+
 void BM_DenseSongOnTheRealClock(benchmark::State& state) {
-  const double seconds = seconds_to_play();
-  // Length in ticks for about `seconds` of play (the ramps average roughly 135 BPM).
-  const uint32_t length = static_cast<uint32_t>(seconds * 135 / 60 * 480);
+  // Length in ticks for about the seconds asked (the ramps average roughly 135 BPM).
+  const uint32_t length = static_cast<uint32_t>(seconds_to_play() * 135 / 60 * 480);
   const auto records = conductor(length);
   const auto events = song(length);
-  const TempoMap map = map_of(records);
 
   const auto dir = std::filesystem::temp_directory_path() / "midimux-bench";
   std::filesystem::create_directories(dir);
@@ -212,63 +292,18 @@ void BM_DenseSongOnTheRealClock(benchmark::State& state) {
   const int seq = MxOpen(nullptr, on_notice, &feeder, MX_KIND_SEQUENCER, in.header(), out.header());
   MxSetTempoMap(seq, tempo.header());
   MxSetCapturePath((dir / "capture.txt").c_str());
+  const auto [cpu_stopped, wakeups_stopped] = stopped_cost(3);
 
-  // Stopped: the driver thread should sleep without waking.
-  const double idle_seconds = 3;
-  MxStatistics before_idle{}, after_idle{};
-  MxGetStatistics(&before_idle, sizeof before_idle);
-  const double cpu_before_idle = driver_thread_cpu();
-  std::this_thread::sleep_for(std::chrono::duration<double>(idle_seconds));
-  const double cpu_stopped = (driver_thread_cpu() - cpu_before_idle) / idle_seconds;
-  MxGetStatistics(&after_idle, sizeof after_idle);
-
-  size_t next = 0;
-  auto feed = [&] {
-    while (next < events.size()) {
-      const Event& e = events[next];
-      const uint8_t r[8] = {e.status,
-                            static_cast<uint8_t>(e.tick),
-                            static_cast<uint8_t>(e.tick >> 8),
-                            static_cast<uint8_t>(e.tick >> 16),
-                            static_cast<uint8_t>(e.tick >> 24),
-                            e.d1,
-                            e.d2,
-                            0};
-      if (!MxSend(seq, r, e.port)) return;
-      ++next;
-    }
-    static bool end_sent = false;
-    if (!end_sent) {
-      const uint32_t t = events.back().tick;
-      const uint8_t r[8] = {
-          0xFC, uint8_t(t), uint8_t(t >> 8), uint8_t(t >> 16), uint8_t(t >> 24), 0, 0, 0};
-      end_sent = MxSend(seq, r, 0) != 0;
-    }
-  };
-  feed();
-
-  // The bare sleeper's deadlines: every distinct event time of the song.
-  std::vector<int64_t> deadlines;
-  for (const Event& e : events) {
-    const int64_t us = static_cast<int64_t>((map.fs_at_tick(e.tick) + 999'999'999) / 1'000'000'000);
-    if (deadlines.empty() || deadlines.back() != us) deadlines.push_back(us);
-  }
+  Player player{events, seq};
+  player.feed();
+  const std::vector<int64_t> deadlines = deadlines_of(events, map_of(records));
   std::vector<int64_t> bare_late;
   const double cpu_before_play = driver_thread_cpu();
   const int64_t start_ns = morvane::midimux::monotonic_ns();
   MxStart(0);
   std::thread bare([&] { bare_late = bare_sleeper(deadlines, start_ns); });
   for (auto _ : state) {
-    std::unique_lock lock(feeder.m);
-    while (!feeder.ended) {
-      feeder.cv.wait(lock, [&] { return feeder.reports > 0 || feeder.ended; });
-      const bool report = feeder.reports > 0;
-      feeder.reports = 0;
-      lock.unlock();
-      feed();
-      if (report) MxAckPosition(seq);
-      lock.lock();
-    }
+    player.play(feeder);
     state.SetIterationTime(static_cast<double>(morvane::midimux::monotonic_ns() - start_ns) / 1e9);
   }
   const double play_wall = static_cast<double>(morvane::midimux::monotonic_ns() - start_ns) / 1e9;
@@ -278,27 +313,10 @@ void BM_DenseSongOnTheRealClock(benchmark::State& state) {
   MxGetStatistics(&stats, sizeof stats);
   MxClose(seq);
   MxSetConfigPath(nullptr);
-
-  std::vector<int64_t> late;
-  std::ifstream f(dir / "capture.txt");
-  std::string line, source, bytes;
-  uint32_t tick = 0, last_tick = 0;
-  int port;
-  int64_t scheduled, actual, last_scheduled = 0;
-  while (std::getline(f, line)) {
-    if (line[0] == '#') continue;
-    std::istringstream l(line);
-    l >> source >> tick >> port >> bytes >> scheduled >> actual;
-    if (bytes == "END" || (bytes[0] != '9' && bytes[0] != '8')) continue;  // notes only
-    if (tick > events.back().tick) continue;
-    late.push_back(actual - scheduled);
-    last_tick = tick;
-    last_scheduled = scheduled;
-  }
+  const Captured captured = read_capture(dir / "capture.txt", events.back().tick);
   std::filesystem::remove_all(dir);
-  const Figures driver = figures(late), machine = figures(bare_late);
-  const double drift =
-      static_cast<double>(last_scheduled) - static_cast<double>(exact_us(records, last_tick));
+
+  const Figures driver = figures(captured.late), machine = figures(bare_late);
   state.counters["events"] = static_cast<double>(driver.count);
   state.counters["events_per_s"] = static_cast<double>(driver.count) / play_wall;
   state.counters["late_median_us"] = driver.median;
@@ -308,11 +326,12 @@ void BM_DenseSongOnTheRealClock(benchmark::State& state) {
   state.counters["bare_median_us"] = machine.median;
   state.counters["bare_p99_us"] = machine.p99;
   state.counters["bare_max_us"] = machine.max;
-  state.counters["drift_us"] = drift;
+  state.counters["drift_us"] = static_cast<double>(captured.last_scheduled) -
+                               static_cast<double>(exact_us(records, captured.last_tick));
   state.counters["cpu_playing_pct"] = cpu_playing * 100;
   state.counters["cpu_stopped_pct"] = cpu_stopped * 100;
+  state.counters["wakeups_stopped"] = static_cast<double>(wakeups_stopped);
   state.counters["late_over_1ms"] = static_cast<double>(stats.late_over_1ms);
-  state.counters["wakeups_stopped"] = static_cast<double>(after_idle.wakeups - before_idle.wakeups);
 }
 BENCHMARK(BM_DenseSongOnTheRealClock)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
 
