@@ -114,6 +114,38 @@ TEST(Library, DevicesCommandListsEveryOutputAndInputWithItsState) {
   EXPECT_NE(listing.find("inputs:\n   1  Null input"), std::string::npos);
 }
 
+TEST(Library, PortsOpenOnceCloseCleanlyAndCallsWithoutThemDoNothing) {
+  EXPECT_EQ(MxStart(0), 0);  // nothing open: every entry point is harmless
+  MxStop();
+  MxLocate(10);
+  EXPECT_EQ(MxGetParam(MX_PARAM_OUTPUTS), 0);
+  const uint8_t record[8] = {0x90, 0, 0, 0, 0, 60, 100, 0};
+  EXPECT_EQ(MxSend(40, record, 0), 1);
+  {
+    VirtualDriver d;
+    Block in(MX_SEQ_INPUT_BYTES, MX_SEQ_INPUT_CAPACITY),
+        out(MX_SEQ_OUTPUT_BYTES, MX_SEQ_OUTPUT_CAPACITY);
+    EXPECT_EQ(MxOpen(nullptr, nullptr, nullptr, MX_KIND_SEQUENCER, in.header(), out.header()), 0);
+    EXPECT_EQ(MxOpen(nullptr, nullptr, nullptr, 3, in.header(), out.header()), 0);
+    Block tiny(MX_BLOCK_HEADER_BYTES + 4, 4);
+    EXPECT_EQ(MxOpen(nullptr, nullptr, nullptr, MX_KIND_DIRECT, nullptr, tiny.header()), 0);
+    MxSetParam(MX_PARAM_CLICK_ON, 1);
+    MxStart(0);
+    d.advance_ms(100);
+    EXPECT_EQ(MxSetConfigPath("/elsewhere"), 0);  // too late once open
+    EXPECT_EQ(MxUseVirtualClock(0), 0);
+    MxClose(d.seq);  // closing while running ends the run
+    EXPECT_EQ(d.notices_of(MX_NOTIFY_RUN_ENDED).size(), 1u);
+    EXPECT_EQ(MxStart(0), 0);  // the direct port alone cannot play
+    const int again =
+        MxOpen(nullptr, nullptr, nullptr, MX_KIND_SEQUENCER, in.header(), out.header());
+    EXPECT_GE(again, MX_HANDLE_MIN);
+    EXPECT_NE(again, d.seq);
+    MxClose(again);
+  }
+  EXPECT_EQ(MxGetParam(MX_PARAM_OUTPUTS), 0);
+}
+
 // The real clock: the thread plays the queue by itself, nothing early, and ends the run.
 TEST(Library, PlaysOnTheRealClockWithItsOwnThread) {
   struct Waiter {
