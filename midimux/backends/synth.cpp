@@ -3,6 +3,8 @@
 #include <fluidsynth.h>
 #include <unistd.h>
 
+#include <atomic>
+#include <cstring>
 #include <mutex>
 #include <vector>
 
@@ -14,13 +16,19 @@ namespace morvane::midimux {
 namespace {
 
 // FluidSynth's log goes nowhere, except that its last error is kept to explain a failure.
+// An error about audio while the audio driver runs means the device is gone (FluidSynth's
+// audio thread then ends): the synth output is closed at its next message. ??? FluidSynth
+// tells of a lost device only in its log, so this reads the log's words.
 std::mutex g_log_mutex;
 std::string g_last_error;
+std::atomic<bool> g_audio_running{false};
+std::atomic<bool> g_audio_failed{false};
 
 void keep_error(int level, const char* message, void*) {
   if (level > FLUID_ERR || !message) return;
   std::lock_guard lock(g_log_mutex);
   g_last_error = message;
+  if (g_audio_running && std::strstr(message, "udio")) g_audio_failed = true;
 }
 
 void quiet_fluidsynth() {
@@ -44,6 +52,7 @@ class SynthBackend : public Backend {
   int output_count() const override { return 1; }
   std::string output_name(int) const override { return "Built-in synth"; }
   bool send(int, const uint8_t* bytes, size_t n) override;
+  std::string failure_reason() const override { return "the audio device failed: " + last_error(); }
   void advance_to(int64_t now_ns) override;
   int render_wav(const char* path, int64_t now_ns) override;
 
@@ -100,6 +109,8 @@ bool SynthBackend::start_audio(const std::string& configured) {
     if (!d.empty()) fluid_settings_setstr(settings_, "audio.driver", d.c_str());
     audio_ = new_fluid_audio_driver(settings_, synth_);
     if (audio_) {
+      g_audio_failed = false;
+      g_audio_running = true;
       char* name = nullptr;
       if (fluid_settings_dupstr(settings_, "audio.driver", &name) == FLUID_OK && name) {
         note_ = std::string("audio through ") + name;
@@ -112,12 +123,14 @@ bool SynthBackend::start_audio(const std::string& configured) {
 }
 
 SynthBackend::~SynthBackend() {
+  g_audio_running = false;
   if (audio_) delete_fluid_audio_driver(audio_);
   if (synth_) delete_fluid_synth(synth_);
   if (settings_) delete_fluid_settings(settings_);
 }
 
 bool SynthBackend::send(int, const uint8_t* b, size_t n) {
+  if (audio_ && g_audio_failed) return false;
   if (!synth_ || n == 0) return true;
   const int ch = b[0] & 0x0F;
   const int d1 = n > 1 ? b[1] : 0, d2 = n > 2 ? b[2] : 0;
