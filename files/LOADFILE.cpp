@@ -10,6 +10,7 @@
 #include "files/OLDFILE.h"
 #include "files/file_io.h"
 #include "files/instrument_db.h"
+#include "files/record_checks.h"
 #include "song/CONDUCT.h"
 #include "song/EDIT.h"
 #include "song/messages.h"
@@ -107,9 +108,10 @@ bool valid_metermap(const std::vector<MeterEntry>& map) {
 }
 
 // Steps 6-13 of a load: everything after the settings record.
-Outcome read_song_body(Song& song, FileReader& in, uint16_t version) {
+Outcome read_song_body(Song& song, FileReader& in, int16_t version) {
   release_all_tracks(song);
   if (!in.read(song.trkinfo.data(), sizeof(TrkInfo) * NUM_TRACKS)) return Outcome::NotValid;
+  for (TrkInfo& t : song.trkinfo) repair_track_settings(t);
   PatInfoEntry entries[NUM_TRACKS];
   if (!in.read(entries, sizeof entries)) return Outcome::NotValid;
   for (int t = 0; t < NUM_TRACKS; ++t) {
@@ -183,12 +185,12 @@ int read_song_file(Song& song, const std::string& path) {
 
   int16_t version = 0;
   SeqInfo settings{};
-  if (!in.get(version) || !in.get(settings)) {
+  if (!in.get(version) || !in.get(settings) || !usable_settings(settings)) {
     start_new_song(song);
     ShowMessage(host, MSG_NOT_VALID);
     return 0;
   }
-  switch (read_song_body(song, in, static_cast<uint16_t>(version))) {
+  switch (read_song_body(song, in, version)) {
     case Outcome::NotValid:
       start_new_song(song);
       ShowMessage(host, MSG_NOT_VALID);

@@ -10,6 +10,7 @@
 #include "files/LOADFILE.h"
 #include "files/file_io.h"
 #include "files/instrument_db.h"
+#include "files/record_checks.h"
 #include "song/CONDUCT.h"
 #include "song/EDIT.h"
 #include "song/messages.h"
@@ -229,6 +230,7 @@ Failure parse(ByteCursor& in, OldSong& s) {
     uint8_t r[OLD_TRACK_BYTES];
     in.take(r, sizeof r);
     s.trkinfo[t] = convert_track(r);
+    repair_track_settings(s.trkinfo[t]);
   }
   for (int t = 0; t < NUM_TRACKS; ++t) {
     in.skip(4);

@@ -6,6 +6,7 @@
 
 #include "files/file_io.h"
 #include "files/instrument_db.h"
+#include "files/record_checks.h"
 #include "song/messages.h"
 
 namespace morvane::files {
@@ -34,15 +35,6 @@ template <size_t N>
 void copy_text(char (&to)[N], const char (&from)[N]) {
   std::memcpy(to, from, N);
   to[N - 1] = 0;
-}
-
-bool is_power_of_two_to_32(uint16_t v) {
-  return v >= 1 && v <= 32 && (v & (v - 1)) == 0;
-}
-
-// Settings a program can run with: anything else came from a damaged file.
-bool usable_settings(const SeqInfo& s) {
-  return s.resolution != 0 && s.beats >= 1 && s.beats <= 32 && is_power_of_two_to_32(s.beat_unit);
 }
 
 }  // namespace

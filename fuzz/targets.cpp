@@ -53,6 +53,15 @@ void check_song(const Song& song) {
     broken("conductor without its end marker");
   if (song.metermap.empty() || song.metermap.size() > METERMAP_LIMIT || song.metermap[0].bar != 1)
     broken("meter map");
+  for (const TrkInfo& t : song.trkinfo) {
+    if (t.mode < MODE_LINEAR || t.mode > MODE_SETUP) broken("track mode");
+    if (t.status < STATUS_BLANK || t.status > STATUS_MUTE) broken("track status");
+    if (t.chan < 0 || t.chan > 16) broken("track channel");
+    if (t.name[TRACK_NAME_BYTES - 1] || t.instrument[TRACK_NAME_BYTES - 1]) broken("track name");
+    for (const Le16& l : t.links)
+      if (l < 0 || l > NUM_TRACKS) broken("link");
+  }
+  if (song.resolution() == 0) broken("resolution");
   if (song.bookmarks.count < 0 || song.bookmarks.count > BOOKMARK_LIMIT) broken("bookmarks");
 }
 
