@@ -54,28 +54,12 @@ bool shows_data2(int kind) {
 
 }  // namespace
 
-namespace {
-
-// The meter in force at a time: the map's only entry needs no search.
-void meter_at_time(const Song& song, uint32_t time, uint16_t& num, uint16_t& den) {
-  num = song.seqinfo.beats;
-  den = song.seqinfo.beat_unit;
-  if (song.metermap.size() == 1) {
-    num = song.metermap[0].beats;
-    den = song.metermap[0].beat_unit;
-  } else if (song.metermap.size() > 1) {
-    meter_at_bar(song, static_cast<uint16_t>(ticks_to_bbt(song, time).bar), num, den);
-  }
-}
-
-}  // namespace
-
 FilterTest::FilterTest(const Song& song, const EventFilter& filter) : song_(song), filter_(filter) {
   build_tables();
   if (!filter.beat_on || song.metermap.size() > 1) return;
-  uint16_t num, den;
-  meter_at_time(song, 0, num, den);
-  set_bar(num, den);
+  const bool mapped = song.metermap.size() == 1;
+  window_ = BeatWindow(song, filter, mapped ? song.metermap[0].beats : song.seqinfo.beats,
+                       mapped ? song.metermap[0].beat_unit : song.seqinfo.beat_unit);
   fixed_bar_ = true;
 }
 
@@ -108,24 +92,27 @@ void FilterTest::build_tables() {
   duration_ = f.kind == FILTER_NOTES && f.duration.relation != REL_ALL;
 }
 
-void FilterTest::set_bar(uint16_t num, uint16_t den) {
-  const int32_t b = den ? static_cast<uint16_t>(song_.resolution() * 4) / den : 0;
-  bar_ = static_cast<uint32_t>(b * num);
-  reciprocal_ = bar_ ? ~uint64_t{0} / bar_ + 1 : 0;
-  const int32_t a = static_cast<int32_t>(bar_);
-  wrap_ = b * (filter_.beat_to - 1) + filter_.window;
-  low_ = b * (filter_.beat_from - 1) + a - filter_.window;
-  high_ = wrap_ + a;
+FilterTest::BeatWindow::BeatWindow(const Song& song, const EventFilter& f, uint16_t num,
+                                   uint16_t den) {
+  const int32_t b = den ? static_cast<uint16_t>(song.resolution() * 4) / den : 0;
+  beat = static_cast<uint32_t>(b);
+  bar = static_cast<uint32_t>(b * num);
+  reciprocal = bar ? ~uint64_t{0} / bar + 1 : 0;
+  const int32_t a = static_cast<int32_t>(bar);
+  wrap = b * (f.beat_to - 1) + f.window;
+  low = b * (f.beat_from - 1) + a - f.window;
+  high = wrap + a;
 }
 
-// The meter of the event's bar when the song has several.
+// With several meters a bar need not start at a multiple of its length, so the place in the
+// bar is counted from the bar's own start.
 bool FilterTest::beat_in_own_bar(uint32_t time) const {
-  FilterTest at_time = *this;
-  uint16_t num, den;
-  meter_at_time(song_, time, num, den);
-  at_time.set_bar(num, den);
-  at_time.fixed_bar_ = true;
-  return at_time.beat(time);
+  const Bbt at = ticks_to_bbt(song_, time);
+  uint16_t num = song_.seqinfo.beats, den = song_.seqinfo.beat_unit;
+  meter_at_bar(song_, static_cast<uint16_t>(at.bar), num, den);
+  const BeatWindow window(song_, filter_, num, den);
+  if (window.bar == 0) return true;
+  return window.passes_at(static_cast<int32_t>((at.beat - 1) * window.beat + at.tick));
 }
 
 bool FilterTest::bend_and_duration_pass(const Event* e) const {

@@ -101,21 +101,33 @@ class FilterTest {
   // the bar line. Worked in 32 bits: the 16-bit form overflows on long bars.
   bool beat(uint32_t time) const {
     if (!filter_.beat_on) return true;
-    if (!fixed_bar_) return beat_in_own_bar(time);
-    if (bar_ == 0) return true;
-    int32_t pos = static_cast<int32_t>(in_bar(time));
-    if (pos <= wrap_) pos += static_cast<int32_t>(bar_);
-    return low_ <= pos && pos <= high_;
+    return fixed_bar_ ? window_.passes(time) : beat_in_own_bar(time);
   }
 
  private:
+  // The beat window of one meter, with the bar's length as a reciprocal so that the position
+  // in the bar needs no division.
+  struct BeatWindow {
+    BeatWindow() = default;
+    BeatWindow(const Song& song, const EventFilter& f, uint16_t num, uint16_t den);
+    // A time of a song in one meter: its place in the bar is the time modulo the bar.
+    bool passes(uint32_t time) const {
+      if (bar == 0) return true;
+      const uint64_t fraction = reciprocal * time;
+      return passes_at(
+          static_cast<int32_t>((static_cast<unsigned __int128>(fraction) * bar) >> 64));
+    }
+    // pos: ticks from the start of the event's bar.
+    bool passes_at(int32_t pos) const {
+      if (pos <= wrap) pos += static_cast<int32_t>(bar);
+      return low <= pos && pos <= high;
+    }
+    uint32_t bar = 0, beat = 0;
+    uint64_t reciprocal = 0;
+    int32_t wrap = 0, low = 0, high = 0;
+  };
+
   void build_tables();
-  void set_bar(uint16_t num, uint16_t den);
-  // time mod bar through the precomputed reciprocal, exact for every 32-bit time.
-  uint32_t in_bar(uint32_t time) const {
-    const uint64_t low = reciprocal_ * time;
-    return static_cast<uint32_t>((static_cast<unsigned __int128>(low) * bar_) >> 64);
-  }
   bool beat_in_own_bar(uint32_t time) const;
   bool bend_and_duration_pass(const Event* e) const;
 
@@ -127,9 +139,7 @@ class FilterTest {
   bool bend_ = false;       // Pitch Bend tests the 14-bit amount instead of a byte
   bool duration_ = false;   // Notes test their duration
   bool fixed_bar_ = false;  // one meter for the whole song
-  uint32_t bar_ = 0;
-  uint64_t reciprocal_ = 0;
-  int32_t wrap_ = 0, low_ = 0, high_ = 0;
+  BeatWindow window_;
 };
 
 bool filter_passes(const Song& song, const EventFilter& filter, const Event* e);

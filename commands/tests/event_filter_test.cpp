@@ -2,6 +2,8 @@
 // New, kind defaults and OK checks.
 #include "song/event_filter.h"
 
+#include "song/CONDUCT.h"
+
 #include "commands/tests/command_fixture.h"
 
 namespace morvane::commands {
@@ -114,6 +116,19 @@ TEST_F(EventFilterTest, TheBeatWindowWrapsAcrossTheBarLine) {
     EXPECT_EQ(song::beat_test(song, f, c.tick), c.expected)
         << c.from << "-" << c.to << " window " << c.window << " at " << c.tick;
   }
+}
+
+// Bar 2 in 3/4 starts at 480, which is not a multiple of its 360 ticks: beats count from it.
+TEST_F(EventFilterTest, TheBeatWindowCountsFromTheStartOfTheEventsBar) {
+  ASSERT_EQ(song::metermap_insert(song, 2, 3, 4), 1);
+  EventFilter f;
+  f.beat_on = true;
+  f.beat_from = f.beat_to = 3;
+  f.window = 0;
+  EXPECT_TRUE(song::beat_test(song, f, 480 + 240));
+  EXPECT_FALSE(song::beat_test(song, f, 480 + 120));
+  EXPECT_TRUE(song::beat_test(song, f, 840 + 240));
+  EXPECT_FALSE(song::beat_test(song, f, 840));
 }
 
 TEST_F(EventFilterTest, NewKeepsTheBeatBoxAndKindsLoadTheirDefaults) {
