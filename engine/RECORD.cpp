@@ -200,14 +200,35 @@ bool Engine::apply_take(bool keep) {
   if (keep) {
     stored = install_take(take);
   } else {
-    for (const Event& e : take)
-      if (e.is_sysex()) song.sysex.release(e.sysex_ref());
+    release_chains(take);
   }
   take.clear();
   take.shrink_to_fit();
   record_track = -1;
   MarkPositionDirty();
   return stored;
+}
+
+void Engine::release_chains(std::span<const Event> events) {
+  for (const Event& e : events)
+    if (e.is_sysex()) song.sysex.release(e.sysex_ref());
+}
+
+// The record track's new array: the take alone, or merged with the track (overdub) or
+// inside the punch window. Null when memory ran out.
+std::unique_ptr<Event[]> Engine::recorded_array(std::vector<Event>& a, bool replace,
+                                                uint32_t& count) {
+  const int track = record_track;
+  const song::SeqInfo& s = song.seqinfo;
+  if (replace) {
+    std::unique_ptr<Event[]> block(new (std::nothrow) Event[a.size()]);
+    count = static_cast<uint32_t>(a.size());
+    if (block) std::copy(a.begin(), a.end(), block.get());
+    return block;
+  }
+  if (s.punch_on) return song::merge_punch(song, track, a, s.punch_in, s.punch_out, count);
+  count = song.patinfo[track].num_events + static_cast<uint32_t>(a.size()) - 1;
+  return song::merge_events(song, track, a);
 }
 
 // Stores the take into the record track. On failure the take's data chains are released and
@@ -222,8 +243,7 @@ bool Engine::install_take(std::vector<Event>& recorded) {
     a = recorded;
   } catch (const std::bad_alloc&) {
     ShowOutOfMemory(host());
-    for (const Event& e : recorded)
-      if (e.is_sysex()) song.sysex.release(e.sysex_ref());
+    release_chains(recorded);
     return false;
   }
   FixHangingNotes(a);
@@ -236,28 +256,14 @@ bool Engine::install_take(std::vector<Event>& recorded) {
   // An empty track takes the whole take, except under punch, where only the punch window
   // is recorded whatever the track held.
   const bool replace = !s.punch_on && (!s.overdub || p.num_events <= 1);
-  std::unique_ptr<Event[]> block;
   uint32_t count = 0;
-  if (replace) {
-    block.reset(new (std::nothrow) Event[a.size()]);
-    count = static_cast<uint32_t>(a.size());
-    if (block) std::copy(a.begin(), a.end(), block.get());
-  } else if (s.punch_on) {
-    block = song::merge_punch(song, track, a, s.punch_in, s.punch_out, count);
-  } else {
-    block = song::merge_events(song, track, a);
-    count = p.num_events + static_cast<uint32_t>(a.size()) - 1;
-  }
+  std::unique_ptr<Event[]> block = recorded_array(a, replace, count);
   if (!block) {
     ShowOutOfMemory(host());
-    for (const Event& e : a)
-      if (e.is_sysex()) song.sysex.release(e.sysex_ref());
+    release_chains(a);
     return false;
   }
-  if (replace) {
-    for (uint32_t i = 0; i + 1 < p.num_events; ++i)
-      if (p.block[i].is_sysex()) song.sysex.release(p.block[i].sysex_ref());
-  }
+  if (replace) release_chains(std::span<const Event>(p.begaddr(), p.num_events - 1));
   song::replace_track_array(song, track, std::move(block), count);
   if (!replace) {
     song::sort_track(song, track);
@@ -266,19 +272,9 @@ bool Engine::install_take(std::vector<Event>& recorded) {
   return true;
 }
 
-int Engine::FixHangingNotes(std::vector<Event>& a) {
-  const int before = static_cast<int>(a.size());
-  uint32_t latest = 0;
-  size_t i = 0;
-  for (; i < a.size() && !a[i].is_end(); ++i) {
-    if (a[i].time < latest) break;
-    latest = a[i].time;
-  }
-  // Cut at the first record that runs back in time (or at the DATA_END).
-  for (size_t j = i; j < a.size(); ++j)
-    if (a[j].is_sysex()) song.sysex.release(a[j].sysex_ref());
-  a.resize(i);
-
+// Ends every note still sounding at the last tick of the measure of latest, at most 100 of
+// them, with the message that says what happened; returns that tick.
+uint32_t Engine::close_hanging_notes(std::vector<Event>& a, uint32_t latest) {
   std::array<std::array<int, 128>, 16> open{};
   for (const Event& e : a) {
     if (e.is_note_on())
@@ -308,6 +304,22 @@ int Engine::FixHangingNotes(std::vector<Event>& a) {
   if (too_many || added > 0)
     host().message_box(host().load_string(too_many ? MSG_TOO_MANY_HANGING : MSG_NOTES_TRUNCATED),
                        CAPTION, Buttons::Ok, Icon::None, false);
+  return end;
+}
+
+int Engine::FixHangingNotes(std::vector<Event>& a) {
+  const int before = static_cast<int>(a.size());
+  uint32_t latest = 0;
+  size_t i = 0;
+  for (; i < a.size() && !a[i].is_end(); ++i) {
+    if (a[i].time < latest) break;
+    latest = a[i].time;
+  }
+  // Cut at the first record that runs back in time (or at the DATA_END).
+  release_chains(std::span<const Event>(a).subspan(i));
+  a.resize(i);
+
+  const uint32_t end = close_hanging_notes(a, latest);
   a.push_back(song::end_event(end));
   return static_cast<int>(a.size()) - before;
 }

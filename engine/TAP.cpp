@@ -101,6 +101,52 @@ uint32_t ticks_per_tap(uint16_t resolution, int beat_choice) {
   }
 }
 
+// The taps walked in turn: p is the previous tap, n its new time, scale the last ratio of
+// the tapped tempo to the song's first tempo c.
+struct TapRun {
+  song::Song& song;
+  std::vector<TrackRetimer> others;
+  double c;
+  uint32_t d;
+  uint32_t p;
+  double n = 0;
+  double scale = 1.0;
+
+  TapRun(song::Song& s, int tap, uint32_t ticks_per_tap, uint32_t first)
+      : song(s), c(song::first_tempo(s)), d(ticks_per_tap), p(first) {
+    for (int i = 0; i < song::NUM_TRACKS; ++i)
+      if (i != tap) others.push_back({s, i});
+  }
+
+  // One interval, ending at the tap at t; 0, or the message that stops the command.
+  int interval(uint32_t t) {
+    // The tempo is judged before it is cut to 16 bits, so a huge one cannot wrap into range.
+    const double tempo = c * d / (t - p);
+    if (tempo > song.seqinfo.tempo_max || tempo < song.seqinfo.tempo_min) return MSG_TEMPO_RANGE;
+    const uint16_t g = static_cast<uint16_t>(tempo);
+    if (p == 0)
+      song::set_initial_tempo(song, g);
+    else if (!song::conductor_insert(song, p, song::TEMPO_POINT, g))
+      return MSG_CONDUCTOR_FULL;
+    if (!song::conductor_insert(song, t - 1, song::TEMPO_POINT, g)) return MSG_CONDUCTOR_FULL;
+    scale = g / c;
+    for (TrackRetimer& r : others) r.run(t, p, n, scale, 148);
+    p = t;
+    n += d;
+    return 0;
+  }
+
+  int all_taps(const Event* first) {
+    for (const Event* e = first + 1; !e->is_end(); ++e) {
+      if (!e->is_note_on() || e->time == p) continue;
+      if (const int message = interval(e->time)) return message;
+    }
+    // What follows the last tap goes on at the last tempo.
+    for (TrackRetimer& r : others) r.run(UINT64_MAX, p, n, scale, 184);
+    return 0;
+  }
+};
+
 const Event* first_tap(const song::Song& s, int track) {
   for (const Event* e = s.patinfo[track].begaddr(); !e->is_end(); ++e)
     if (e->is_note_on()) return e;
@@ -117,16 +163,11 @@ TapChoice Engine::tap_choice_default() const {
 int Engine::TapTempo(const TapChoice& choice) {
   if (choice.track < 0 || choice.track >= song::NUM_TRACKS || running()) return 0;
   const int tap = choice.track;
-  const song::SeqInfo& s = song.seqinfo;
-  const double c = song::first_tempo(song);
-  const uint32_t d = ticks_per_tap(s.resolution, choice.beat_choice);
   const Event* tap_event = first_tap(song, tap);
   if (!tap_event) {
     ShowMessage(host(), MSG_NO_NOTES);
     return 0;
   }
-  uint32_t p = tap_event->time;
-  double n = 0;
   std::optional<WaitCursor> wait(host());
   const TapBackup backup(song);
   for (song::TrkInfo& t : song.trkinfo) t.selected = 1;
@@ -135,37 +176,16 @@ int Engine::TapTempo(const TapChoice& choice) {
   song.trkinfo[tap].selected = 1;
   song.cur_track = tap;
 
-  std::vector<TrackRetimer> others;
-  for (int i = 0; i < song::NUM_TRACKS; ++i)
-    if (i != tap) others.push_back({song, i});
-  const auto fail = [&](int message) {
-    for (int i = 0; i < song::NUM_TRACKS; ++i)
-      if (i != tap) song::clear_marks(song.patinfo[i].begaddr());
+  TapRun run(song, tap, ticks_per_tap(song.seqinfo.resolution, choice.beat_choice),
+             tap_event->time);
+  if (const int message = run.all_taps(tap_event)) {
+    for (TrackRetimer& r : run.others) song::clear_marks(song.patinfo[r.track].begaddr());
     backup.restore(song);
     wait.reset();
     ShowMessage(host(), message);
     return 0;
-  };
-  double scale = 1.0;
-  for (const Event* e = tap_event + 1; !e->is_end(); ++e) {
-    if (!e->is_note_on() || e->time == p) continue;
-    const uint32_t t = e->time;
-    // The tempo is judged before it is cut to 16 bits, so a huge one cannot wrap into range.
-    const double tempo = c * d / (t - p);
-    if (tempo > s.tempo_max || tempo < s.tempo_min) return fail(MSG_TEMPO_RANGE);
-    const uint16_t g = static_cast<uint16_t>(tempo);
-    if (p == 0)
-      song::set_initial_tempo(song, g);
-    else if (!song::conductor_insert(song, p, song::TEMPO_POINT, g))
-      return fail(MSG_CONDUCTOR_FULL);
-    if (!song::conductor_insert(song, t - 1, song::TEMPO_POINT, g)) return fail(MSG_CONDUCTOR_FULL);
-    scale = g / c;
-    for (TrackRetimer& r : others) r.run(t, p, n, scale, 148);
-    p = t;
-    n += d;
   }
-  for (TrackRetimer& r : others) r.run(UINT64_MAX, p, n, scale, 184);
-  for (TrackRetimer& r : others) {
+  for (TrackRetimer& r : run.others) {
     song::clear_marks(song.patinfo[r.track].begaddr());
     song::sort_track(song, r.track);
   }

@@ -18,6 +18,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -320,6 +321,7 @@ class Engine : public song::EngineLink {
   bool write_sysex(int track, const Event& e, uint32_t time);
   bool stream_sysex();
   void send_direct(uint8_t status, uint8_t data1, uint8_t data2, int port);
+  void zero_controllers();
   void chase_track(int track);
 
   // Recording helpers (RECORD.cpp).
@@ -329,8 +331,15 @@ class Engine : public song::EngineLink {
   void input_to_commands();
   bool apply_take(bool keep);
   bool install_take(std::vector<Event>& array);
+  std::unique_ptr<Event[]> recorded_array(std::vector<Event>& a, bool replace, uint32_t& count);
+  void release_chains(std::span<const Event> events);
+  uint32_t close_hanging_notes(std::vector<Event>& a, uint32_t latest);
 
   // Transport helpers.
+  void pause_key();
+  bool play_key(bool fast);
+  bool record_key();
+  void stop_key();
   void step_position(StepArea area, bool up);
   void locate_to(uint32_t ticks);
 

@@ -23,22 +23,25 @@ void Engine::send_direct(uint8_t status, uint8_t data1, uint8_t data2, int port)
   driver->send(direct_handle, message, port);
 }
 
+// Every channel of every output back to its resting controllers.
+void Engine::zero_controllers() {
+  const int outputs = std::clamp<int32_t>(driver->get_param(MX_PARAM_OUTPUTS), 0, 256);
+  for (int port = 0; port < outputs; ++port) {
+    for (uint8_t n = 0; n < 16; ++n) {
+      send_direct(0xB0 + n, 0x79, 0x00, port);
+      send_direct(0xB0 + n, 0x01, 0x00, port);
+      send_direct(0xE0 + n, 0x01, 0x40, port);
+      send_direct(0xB0 + n, 0x08, 0x40, port);
+      send_direct(0xB0 + n, 0x0A, 0x40, port);
+      send_direct(0xB0 + n, 0x07, 0x7F, port);
+    }
+  }
+}
+
 void Engine::PrePlaySends() {
   if (!ready_) return;
   const song::SeqInfo& s = song.seqinfo;
-  if (s.zero_ctrls) {
-    const int outputs = std::clamp<int32_t>(driver->get_param(MX_PARAM_OUTPUTS), 0, 256);
-    for (int port = 0; port < outputs; ++port) {
-      for (uint8_t n = 0; n < 16; ++n) {
-        send_direct(0xB0 + n, 0x79, 0x00, port);
-        send_direct(0xB0 + n, 0x01, 0x00, port);
-        send_direct(0xE0 + n, 0x01, 0x40, port);
-        send_direct(0xB0 + n, 0x08, 0x40, port);
-        send_direct(0xB0 + n, 0x0A, 0x40, port);
-        send_direct(0xB0 + n, 0x07, 0x7F, port);
-      }
-    }
-  }
+  if (s.zero_ctrls) zero_controllers();
   const auto playing_with_channel = [&](const song::TrkInfo& t) {
     return t.status == song::STATUS_PLAY && t.chan != 0;
   };

@@ -49,75 +49,86 @@ int transport_button_key(int button) {
   return button >= 0 && button < BUTTON_COUNT ? KEYS[button] : 0;
 }
 
+void Engine::pause_key() {
+  if (running()) {
+    driver->stop();
+    paused = true;
+  } else if (paused && ready_) {
+    driver->start();
+    paused = false;
+  }
+}
+
+// 'p' and 'f': a second press stops, or ends fast forward; otherwise the run starts.
+bool Engine::play_key(bool fast) {
+  if (recording_ || (!fast && disable_playback)) return false;
+  const int32_t ff = ready_ ? driver->get_param(MX_PARAM_FAST_FORWARD) : 0;
+  if (ff > 1) {
+    if (running()) driver->end_fast_forward();
+  } else if (running() && !fast) {
+    TransportKey('s');
+  } else {
+    SetRunParams(false);
+    StartRun();
+    if (fast && ready_) driver->fast_forward();
+  }
+  return true;
+}
+
+bool Engine::record_key() {
+  if (paused) return false;
+  if (running()) {
+    if (recording_) TransportKey('s');
+    return false;
+  }
+  SetButtonDown(BUTTON_RECORD);
+  SetRunParams(true);
+  StartRecording();
+  // begin_tempo_take shows "Out of Memory" itself when it fails.
+  if (recording_ && song.seqinfo.record_tempo && !song::begin_tempo_take(song, tempo_owned))
+    song.seqinfo.record_tempo = 0;
+  return true;
+}
+
+void Engine::stop_key() {
+  // A paused recording is resumed and then stopped, so that it ends (and is offered for
+  // keeping) like any other.
+  if (paused) {
+    if (ready_) driver->start();
+    paused = false;
+  }
+  StopRun();
+}
+
 void Engine::TransportKey(int key) {
   key = transport_char(key);
   if (key < 0x20) return;
-  const int32_t ff = ready_ ? driver->get_param(MX_PARAM_FAST_FORWARD) : 0;
   if (key == KEY_SPACE) {
-    if (!recording_) {
-      key = 'p';
-    } else {
-      if (running()) {
-        driver->stop();
-        paused = true;
-      } else if (paused && ready_) {
-        driver->start();
-        paused = false;
-      }
-      return;
-    }
+    if (recording_) return pause_key();
+    key = 'p';
   }
+  bool acted = false;
   switch (key) {
     case 'p':
-      if (recording_ || disable_playback) return;
-      if (ff > 1) {
-        if (running()) driver->end_fast_forward();
-      } else if (running()) {
-        TransportKey('s');
-      } else {
-        SetRunParams(false);
-        StartRun();
-      }
+      acted = play_key(false);
       break;
     case 'f':
-      if (recording_) return;
-      if (ff > 1) {
-        if (running()) driver->end_fast_forward();
-      } else {
-        SetRunParams(false);
-        StartRun();
-        if (ready_) driver->fast_forward();
-      }
+      acted = play_key(true);
       break;
     case 'r':
-      if (paused) return;
-      if (running()) {
-        if (recording_) TransportKey('s');
-        return;
-      }
-      SetButtonDown(BUTTON_RECORD);
-      SetRunParams(true);
-      StartRecording();
-      // begin_tempo_take shows "Out of Memory" itself when it fails.
-      if (recording_ && song.seqinfo.record_tempo && !song::begin_tempo_take(song, tempo_owned))
-        song.seqinfo.record_tempo = 0;
+      acted = record_key();
       break;
     case 's':
-      // A paused recording is resumed and then stopped, so that it ends (and is offered
-      // for keeping) like any other.
-      if (paused) {
-        if (ready_) driver->start();
-        paused = false;
-      }
-      StopRun();
-      return;
+      stop_key();
+      break;
     case 'w':
       Rewind();
+      acted = true;
       break;
     default:
-      return;
+      break;
   }
-  paused = false;
+  if (acted) paused = false;
 }
 
 void Engine::SetButtonDown(int index) {
