@@ -185,6 +185,24 @@ TEST_F(MidiImport, WithoutKeepTempoTheConductorStays) {
   EXPECT_EQ(song.seqinfo.tempo, 120);
 }
 
+TEST_F(MidiImport, TempoOutsideTheSongsRangeIsKeptWithinIt) {
+  ASSERT_EQ(import(cat({header(1, 1, 480), chunk(cat({tempo_event(0, 100000), end_of_track()}))})),
+            1);
+  EXPECT_EQ(first_tempo(song), 300);  // 600 BPM asked, 300 the most a song plays
+}
+
+TEST_F(MidiImport, FullConductorIsReportedOnce) {
+  Bytes events;
+  for (int i = 0; i < 4600; ++i) {
+    const Bytes e = tempo_event(10, i % 2 ? 500000 : 600000);
+    events.insert(events.end(), e.begin(), e.end());
+  }
+  ASSERT_EQ(import(cat({header(1, 1, 480), chunk(cat({events, end_of_track()}))})), 1);
+  EXPECT_EQ(texts(), std::vector<std::string>{"Conductor is full."});
+  EXPECT_EQ(song.conductor_count, CONDUCTOR_LIMIT);
+  EXPECT_EQ(song.conductor()[song.conductor_count - 1].status, CONDUCTOR_END);
+}
+
 TEST_F(MidiImport, TimeSignaturesGoToBarStarts) {
   // 3/4 at tick 1000 (bar 1) sets the song meter; 6/8 at tick 4000 falls in bar 3 of 3/4
   // (bars of 1440 ticks) and is placed at its start, 2880.
