@@ -199,6 +199,18 @@ TEST_F(PlayQueue, PositionReportsKeepTheQueueFromRunningDry) {
   EXPECT_EQ(played, 6001u);
 }
 
+TEST_F(PlayQueue, AnEndRecordThatFindsTheQueueFullIsQueuedLater) {
+  set_track(0, {note(0, 60)}, 480);
+  fake->sends_left = 1;
+  cue();
+  EXPECT_EQ(queue(), (Strings{"0 90-3C-40 @0"}));
+  EXPECT_FALSE(engine.end_reached);
+  fake->params[MX_PARAM_RUNNING] = 1;
+  fake->sends_left = 1;
+  report(10);
+  EXPECT_EQ(queue(), (Strings{"480 END @0"}));
+}
+
 TEST_F(PlayQueue, NothingIsFedWithPlaybackDisabledOrWithoutADriver) {
   set_track(0, {note(0, 60)}, 1920);
   engine.disable_playback = true;

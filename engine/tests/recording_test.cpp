@@ -184,6 +184,20 @@ TEST_F(Recording, FilteredChannelsAreDroppedButSystemExclusiveIsKept) {
   EXPECT_EQ(text(t[1]), "30 90-3D-40");
 }
 
+TEST_F(Recording, AnotherStatusEndsASystemExclusiveMessageAndIsKept) {
+  start(0);
+  input({0xF0}, 10);
+  input_bytes({0x7E, 0x7F});
+  input({0x90, 61, 64}, 30);
+  input({0x80, 61, 0}, 40);
+  notify_input();
+  stop(100);
+  const std::vector<Event> t = track_events(0);
+  ASSERT_EQ(t.size(), 4u);
+  EXPECT_EQ(song.sysex.bytes(t[0].sysex_ref()), (std::vector<uint8_t>{0x7E, 0x7F}));
+  EXPECT_EQ(text(t[1]), "30 90-3D-40");
+}
+
 TEST_F(Recording, DataBytesWithoutAStatusAreDropped) {
   start(0);
   input_bytes({0x10, 0x20, 0x30});
