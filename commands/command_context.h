@@ -66,6 +66,16 @@ inline void mark_processed(Event* e) {
   e->status &= 0x7F;
 }
 
+// find_note_off's pairing, inline for the walks over whole songs: the first note-off of the
+// note's key and channel after it that is not marked.
+inline Event* note_off_of(Event* on) {
+  for (Event* f = on + 1; !f->is_end(); ++f)
+    if (!f->is_marked() && f->is_note_off() && f->data1 == on->data1 &&
+        f->channel() == on->channel())
+      return f;
+  return nullptr;
+}
+
 // Calls step(e) for every qualifying event of the track in array order, DATA_END excluded,
 // and clears the processed marks it passes.
 template <class Step>

@@ -9,17 +9,11 @@ namespace morvane::commands {
 
 namespace {
 
-// The note-off of a note (find_note_off's pairing, here inline for the walks over whole
-// songs), found among those not yet moved, and marked as moved.
+// The note-off of a note, found among those not yet moved, and marked as moved.
 Event* take_note_off(Event* on) {
-  for (Event* f = on + 1; !f->is_end(); ++f) {
-    if (!f->is_marked() && f->is_note_off() && f->data1 == on->data1 &&
-        f->channel() == on->channel()) {
-      mark_processed(f);
-      return f;
-    }
-  }
-  return nullptr;
+  Event* off = note_off_of(on);
+  if (off) mark_processed(off);
+  return off;
 }
 
 void begin_command(CommandContext& ctx, std::string_view label) {

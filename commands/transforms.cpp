@@ -153,7 +153,7 @@ int slide(Song& song, const song::EventFilter& filter, int32_t amount) {
   for_each_selected(song, filter, true, [&](Event* e) {
     if (e->is_note_off()) return;
     if (e->is_note_on()) {
-      if (Event* off = song::find_note_off(e)) {
+      if (Event* off = note_off_of(e)) {
         off->time += static_cast<uint32_t>(amount);
         mark_processed(off);
       }
@@ -170,7 +170,7 @@ void length(Song& song, const song::EventFilter& filter, float time_factor, floa
     const uint32_t old = e->time;
     e->time = time_scale.scale(old);
     if (!e->is_note_on()) return;
-    if (Event* off = song::find_note_off(e)) {
+    if (Event* off = note_off_of(e)) {
       off->time = add_times(e->time, duration_scale.scale(off->time - old));
       mark_processed(off);
     }
@@ -182,7 +182,7 @@ void rechannel(Song& song, const song::EventFilter& filter, uint8_t channel) {
   for_each_selected(song, filter, false, [&](Event* e) {
     if (e->status >= 0xF0 || e->is_note_off()) return;
     if (e->is_note_on()) {
-      if (Event* off = song::find_note_off(e)) {
+      if (Event* off = note_off_of(e)) {
         off->status = static_cast<uint8_t>((off->status & 0xF0) | channel);
         mark_processed(off);
       }
@@ -200,7 +200,7 @@ void retrograde(Song& song, const song::EventFilter& filter) {
     const int64_t end = whole_song ? last : song::region_end_of(song, *e);
     const int64_t start = std::max<int64_t>(0, s + end - e->time);
     const uint32_t delta = static_cast<uint32_t>(start - e->time);
-    if (Event* off = song::find_note_off(e)) {
+    if (Event* off = note_off_of(e)) {
       off->time += delta;
       mark_processed(off);
     }
@@ -216,7 +216,7 @@ int transpose(Song& song, const song::EventFilter& filter, int amount) {
   for_each_selected(song, filter, false, [&](Event* e) {
     if (!(e->is_note_on() || is_key_after_touch(*e))) return;
     if (e->is_note_on()) {
-      if (Event* off = song::find_note_off(e)) {
+      if (Event* off = note_off_of(e)) {
         off->data1 = static_cast<uint8_t>(off->data1 + amount);
         mark_processed(off);
       }
@@ -238,7 +238,7 @@ void transpose_range(Song& song, int fl, int fh, int tl, int th) {
       if (!e->is_note_on() || !song::in_regions(song, e->time)) continue;
       if (e->data1 < fl || e->data1 > fh) continue;
       const uint8_t pitch = range_pitch(e->data1, fl, fh, tl, th);
-      if (Event* off = song::find_note_off(e)) {
+      if (Event* off = note_off_of(e)) {
         off->data1 = pitch;
         mark_processed(off);
       }
