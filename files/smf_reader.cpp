@@ -180,6 +180,44 @@ struct PassTarget {
   bool conductor = false;  // tempo and time signatures go to the song
 };
 
+// The meta events the song keeps: names and channel prefix into the track's settings,
+// tempo and time signatures into the conductor and the meter map.
+void apply_meta(ImportState& st, const PassTarget& target, uint8_t type,
+                std::span<const uint8_t> body, uint32_t time) {
+  const auto text = [&body] {
+    return std::string_view(reinterpret_cast<const char*>(body.data()),
+                            std::min<size_t>(body.size(), TRACK_NAME_BYTES - 1));
+  };
+  if (target.track >= 0) {
+    TrkInfo& t = st.song.trkinfo[target.track];
+    if (type == 0x03) set_text_field(t.name, text());
+    if (type == 0x04) set_text_field(t.instrument, text());
+    // Only 0-15 name a channel; anything else is ignored.
+    if (type == 0x20 && !body.empty() && body[0] < 16) t.chan = static_cast<int16_t>(body[0] + 1);
+  }
+  if (!target.conductor) return;
+  if (type == 0x51 && body.size() >= 3)
+    on_tempo(st, time, (uint32_t{body[0]} << 16) | (uint32_t{body[1]} << 8) | body[2]);
+  if (type == 0x58 && body.size() >= 2) on_time_signature(st, time, body[0], body[1]);
+}
+
+// A sysex record with its data chain; false when no block is left for the data, and the
+// event is then dropped with the user told once.
+bool store_sysex(ImportState& st, std::span<const uint8_t> data, uint32_t time, Event& out) {
+  uint16_t ref = 0;
+  if (!data.empty()) {
+    ref = st.song.sysex.build_from(data);
+    if (ref == 0) {
+      if (!st.sysex_full) ShowOutOfMemory(*st.song.host);
+      st.sysex_full = true;
+      return false;
+    }
+  }
+  out = make_event(SYSEX, time);
+  out.set_sysex_ref(ref);
+  return true;
+}
+
 // Walks a chunk up to its End of Track. Without Apply it only counts the MIDI and sysex
 // events and checks the structure; with Apply it stores the records (the last one DATA_END)
 // and applies the meta events. Returns false for a malformed chunk.
@@ -257,46 +295,17 @@ bool walk_chunk(ImportState* st, const Chunk& c, const PassTarget& target, uint3
         events = n;
         return true;
       }
-      if constexpr (Apply) {
-        Song& song = st->song;
-        if (type == 0x03 && target.track >= 0) {
-          set_text_field(song.trkinfo[target.track].name,
-                         std::string_view(reinterpret_cast<const char*>(body),
-                                          std::min<uint32_t>(length, TRACK_NAME_BYTES - 1)));
-        } else if (type == 0x04 && target.track >= 0) {
-          set_text_field(song.trkinfo[target.track].instrument,
-                         std::string_view(reinterpret_cast<const char*>(body),
-                                          std::min<uint32_t>(length, TRACK_NAME_BYTES - 1)));
-        } else if (type == 0x20 && target.track >= 0 && length >= 1 && body[0] < 16) {
-          song.trkinfo[target.track].chan = static_cast<int16_t>(body[0] + 1);
-        } else if (type == 0x51 && target.conductor && length >= 3) {
-          on_tempo(*st, st->scale(file_time),
-                   (uint32_t{body[0]} << 16) | (uint32_t{body[1]} << 8) | body[2]);
-        } else if (type == 0x58 && target.conductor && length >= 2) {
-          on_time_signature(*st, st->scale(file_time), body[0], body[1]);
-        }
-      }
+      if constexpr (Apply)
+        apply_meta(*st, target, type, std::span<const uint8_t>(body, length), st->scale(file_time));
     } else if (b == 0xF0 || b == 0xF7) {
       uint32_t length;
       if (!vlq(length) || length > static_cast<size_t>(end - p)) return false;
       const uint8_t* body = p;
       p += length;
       if constexpr (Apply) {
-        if (out) {
-          uint16_t ref = 0;
-          if (length > 0) {
-            ref = st->song.sysex.build_from(std::span<const uint8_t>(body, length));
-            if (ref == 0) {
-              // No block left for the data: the event is dropped and the user is told once.
-              if (!st->sysex_full) ShowOutOfMemory(*st->song.host);
-              st->sysex_full = true;
-              continue;
-            }
-          }
-          Event e = make_event(SYSEX, st->scale(file_time));
-          e.set_sysex_ref(ref);
-          out[n] = e;
-        }
+        if (out &&
+            !store_sysex(*st, std::span<const uint8_t>(body, length), st->scale(file_time), out[n]))
+          continue;
       }
       ++n;
     } else {
@@ -352,46 +361,118 @@ bool is_alien_chunk(const uint8_t* type, uint32_t length, size_t available) {
 
 }  // namespace
 
+namespace {
+
+struct Header {
+  uint16_t format = 0;
+  uint16_t ntrks = 0;
+  uint16_t division = 0;
+  const uint8_t* chunks = nullptr;  // the first chunk after the header
+};
+
+// Finds and checks the header. Returns -1 when the chunks can be read, else the import's
+// result, with its message shown.
+int read_header(Host& host, std::span<const uint8_t> bytes, Header& h) {
+  const uint8_t* const file_end = bytes.data() + bytes.size();
+  const uint8_t* m = find_header(bytes.data(), file_end);
+  if (!m || file_end - m < 14) {
+    ShowMessage(host, MSG_NOT_MIDI);
+    return 0;
+  }
+  const uint32_t length = be32(m + 4);
+  h = Header{be16(m + 8), be16(m + 10), be16(m + 12), nullptr};
+  if (h.division & 0x8000) {
+    ShowMessage(host, MSG_SMPTE);
+    return 1;
+  }
+  if (h.format > 1) {
+    ShowMessage(host, MSG_UNSUPPORTED_FORMAT);
+    return 1;
+  }
+  if (length < 6 || length > static_cast<size_t>(file_end - (m + 8)) || h.division == 0) {
+    ShowMessage(host, MSG_NOT_MIDI);
+    return 0;
+  }
+  h.chunks = m + 8 + length;
+  return -1;
+}
+
+// The chunk loop: each track chunk to the next destination track.
+class ChunkImport {
+ public:
+  ChunkImport(Song& song, const MidiImportOptions& options, const Header& h)
+      : st_{song, options, TimeScale(song.resolution() ? song.resolution() : 480, h.division)},
+        format_(h.format),
+        next_track_(first_selected_track(song)) {}
+
+  // Takes the track chunk of index; false when the import stops there.
+  bool take(const Chunk& c, int index) {
+    uint32_t events = 0;
+    if (!walk_chunk<false>(nullptr, c, PassTarget{}, events)) {
+      ShowMessage(*st_.song.host, MSG_NOT_MIDI);
+      result_ = 0;
+      return false;
+    }
+    uint32_t ignored;
+    if (format_ == 1 && index == 0) {
+      walk_chunk<true>(&st_, c, PassTarget{-1, nullptr, true}, ignored);
+      // Events in the tempo chunk are kept on a track of their own after the file's tracks.
+      if (events > 0) {
+        first_chunk_ = c;
+        first_chunk_events_ = events;
+      }
+      return true;
+    }
+    if (next_track_ >= NUM_TRACKS) {
+      extra_ignored_ = true;
+      walk_chunk<true>(&st_, c, PassTarget{-1, nullptr, true}, ignored);
+      return true;
+    }
+    const int t = next_track_++;
+    if (!fill_track(st_, c, t, events, true)) return false;
+    imported_.push_back(t);
+    return true;
+  }
+
+  int finish() {
+    if (first_chunk_events_ > 0) {
+      if (next_track_ < NUM_TRACKS) {
+        const int t = next_track_++;
+        if (fill_track(st_, first_chunk_, t, first_chunk_events_, false)) imported_.push_back(t);
+      } else {
+        extra_ignored_ = true;
+      }
+    }
+    if (extra_ignored_) ShowMessage(*st_.song.host, MSG_EXTRA_TRACKS);
+    for (int t : imported_) update_end_time(st_.song, t);
+    return result_;
+  }
+
+ private:
+  ImportState st_;
+  uint16_t format_;
+  int next_track_;
+  std::vector<int> imported_;
+  int result_ = 1;
+  bool extra_ignored_ = false;
+  Chunk first_chunk_{};
+  uint32_t first_chunk_events_ = 0;
+};
+
+}  // namespace
+
 int import_midi_bytes(Song& song, std::span<const uint8_t> bytes,
                       const MidiImportOptions& options) {
   Host& host = *song.host;
   WaitCursor wait(host);
   if (!options.merge) new_song(song);
+  Header h;
+  if (const int result = read_header(host, bytes, h); result >= 0) return result;
 
+  ChunkImport import(song, options, h);
   const uint8_t* const file_end = bytes.data() + bytes.size();
-  const uint8_t* h = find_header(bytes.data(), file_end);
-  if (!h || file_end - h < 14) {
-    ShowMessage(host, MSG_NOT_MIDI);
-    return 0;
-  }
-  const uint32_t header_length = be32(h + 4);
-  const uint16_t format = be16(h + 8);
-  const uint16_t ntrks = be16(h + 10);
-  const uint16_t division = be16(h + 12);
-  if (division & 0x8000) {
-    ShowMessage(host, MSG_SMPTE);
-    return 1;
-  }
-  if (format > 1) {
-    ShowMessage(host, MSG_UNSUPPORTED_FORMAT);
-    return 1;
-  }
-  if (header_length < 6 || header_length > static_cast<size_t>(file_end - (h + 8)) ||
-      division == 0) {
-    ShowMessage(host, MSG_NOT_MIDI);
-    return 0;
-  }
-
-  ImportState st{song, options, TimeScale(song.resolution() ? song.resolution() : 480, division)};
-  const uint8_t* p = h + 8 + header_length;
-  int next_track = first_selected_track(song);
-  std::vector<int> imported;
-  int result = 1;
-  bool extra_ignored = false;
-  Chunk first_chunk{};
-  uint32_t first_chunk_events = 0;
-
-  for (int index = 0; index < ntrks && index < CHUNK_LIMIT;) {
+  const uint8_t* p = h.chunks;
+  for (int index = 0; index < h.ntrks && index < CHUNK_LIMIT;) {
     if (file_end - p < 8) {
       ShowMessage(host, MSG_NOT_MIDI);  // the file ends before its last chunk
       break;
@@ -410,46 +491,9 @@ int import_midi_bytes(Song& song, std::span<const uint8_t> bytes,
     }
     const Chunk c{p, p + std::min<size_t>(length, available), length > available};
     p = c.end;
-    uint32_t events = 0;
-    if (!walk_chunk<false>(nullptr, c, PassTarget{}, events)) {
-      ShowMessage(host, MSG_NOT_MIDI);
-      result = 0;
-      break;
-    }
-    const bool tempo_chunk = format == 1 && index == 0;
-    ++index;
-    if (tempo_chunk) {
-      uint32_t ignored;
-      walk_chunk<true>(&st, c, PassTarget{-1, nullptr, true}, ignored);
-      // Events in the tempo chunk are kept on a track of their own after the file's tracks.
-      if (events > 0) {
-        first_chunk = c;
-        first_chunk_events = events;
-      }
-      continue;
-    }
-    if (next_track >= NUM_TRACKS) {
-      extra_ignored = true;
-      uint32_t ignored;
-      walk_chunk<true>(&st, c, PassTarget{-1, nullptr, true}, ignored);
-      continue;
-    }
-    const int t = next_track++;
-    if (!fill_track(st, c, t, events, true)) break;
-    imported.push_back(t);
+    if (!import.take(c, index++)) break;
   }
-
-  if (first_chunk_events > 0) {
-    if (next_track < NUM_TRACKS) {
-      const int t = next_track++;
-      if (fill_track(st, first_chunk, t, first_chunk_events, false)) imported.push_back(t);
-    } else {
-      extra_ignored = true;
-    }
-  }
-  if (extra_ignored) ShowMessage(host, MSG_EXTRA_TRACKS);
-  for (int t : imported) update_end_time(song, t);
-  return result;
+  return import.finish();
 }
 
 int import_midi_file(Song& song, const std::string& path, const MidiImportOptions& options) {
