@@ -107,6 +107,34 @@ bool valid_metermap(const std::vector<MeterEntry>& map) {
   return true;
 }
 
+// The conductor, the meter map and the bookmarks; false when any is short or damaged.
+bool read_maps(Song& song, FileReader& in) {
+  uint16_t count;
+  if (!in.get(count) || count > CONDUCTOR_LIMIT) return false;
+  {
+    ConductorEdit edit(song);
+    if (!in.read(song.conductor(), size_t{count} * sizeof(ConductorRecord))) {
+      song.conductor_count = 0;
+      return false;
+    }
+    song.conductor_count = count;
+  }
+  if (!valid_conductor(song)) return false;
+
+  if (!in.get(count) || count > METERMAP_LIMIT) return false;
+  std::vector<MeterEntry> meters(count);
+  if (!in.read(meters.data(), size_t{count} * sizeof(MeterEntry)) || !valid_metermap(meters))
+    return false;
+  song.metermap = std::move(meters);
+
+  song.bookmarks = Bookmarks{};
+  if (!in.get(count) || count > BOOKMARK_LIMIT) return false;
+  if (!in.read(song.bookmarks.records.data(), size_t{count} * sizeof(Bookmark))) return false;
+  for (int i = 0; i < count; ++i) song.bookmarks.records[i].name[sizeof(Bookmark::name) - 1] = 0;
+  song.bookmarks.count = count;
+  return true;
+}
+
 // Steps 6-13 of a load: everything after the settings record.
 Outcome read_song_body(Song& song, FileReader& in, int16_t version) {
   release_all_tracks(song);
@@ -119,30 +147,7 @@ Outcome read_song_body(Song& song, FileReader& in, int16_t version) {
     if (o != Outcome::Loaded) return o;
   }
 
-  uint16_t count;
-  if (!in.get(count) || count > CONDUCTOR_LIMIT) return Outcome::NotValid;
-  {
-    ConductorEdit edit(song);
-    if (!in.read(song.conductor(), size_t{count} * sizeof(ConductorRecord))) {
-      song.conductor_count = 0;
-      return Outcome::NotValid;
-    }
-    song.conductor_count = count;
-  }
-  if (!valid_conductor(song)) return Outcome::NotValid;
-
-  if (!in.get(count) || count > METERMAP_LIMIT) return Outcome::NotValid;
-  std::vector<MeterEntry> meters(count);
-  if (!in.read(meters.data(), size_t{count} * sizeof(MeterEntry)) || !valid_metermap(meters))
-    return Outcome::NotValid;
-  song.metermap = std::move(meters);
-
-  song.bookmarks = Bookmarks{};
-  if (!in.get(count) || count > BOOKMARK_LIMIT) return Outcome::NotValid;
-  if (!in.read(song.bookmarks.records.data(), size_t{count} * sizeof(Bookmark)))
-    return Outcome::NotValid;
-  for (int i = 0; i < count; ++i) song.bookmarks.records[i].name[sizeof(Bookmark::name) - 1] = 0;
-  song.bookmarks.count = count;
+  if (!read_maps(song, in)) return Outcome::NotValid;
 
   char db_name[INSTRUMENT_DB_NAME_BYTES];
   if (!in.read(db_name, sizeof db_name)) return Outcome::NotValid;
