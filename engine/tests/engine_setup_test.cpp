@@ -108,7 +108,7 @@ TEST_F(EngineSetup, ApplySettingsLeavesPunchOffAndSendSettingsGoesInOrder) {
   r.beat_unit = 8;
   engine.ApplySettings(r);
   EXPECT_EQ(song.seqinfo.punch_on, 0);
-  EXPECT_EQ(song.seqinfo.punch_in, 0u);
+  EXPECT_EQ(uint32_t{song.seqinfo.punch_in}, 0u);
   EXPECT_EQ(song.seqinfo.tempo_max, 300);
   fake->calls.clear();
   engine.SendSettings(song.seqinfo);

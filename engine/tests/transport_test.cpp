@@ -249,8 +249,8 @@ TEST_F(Transport, OptionRecordsReadAndStoreTheSettings) {
   c.stop_on = 1;
   c.stop_time = {4, 2, 0};
   engine.apply_controls_options(c);
-  EXPECT_EQ(song.seqinfo.stop_time, 3u * 1920 + 480);
-  EXPECT_EQ(song.seqinfo.punch_in, 1920u);
+  EXPECT_EQ(uint32_t{song.seqinfo.stop_time}, 3u * 1920 + 480);
+  EXPECT_EQ(uint32_t{song.seqinfo.punch_in}, 1920u);
 
   fake->params[MX_PARAM_ECHO] = 0;
   engine.toggle_echo();
