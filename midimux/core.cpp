@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include <cstring>
+#include <semaphore>
 
 namespace morvane::midimux {
 
@@ -46,7 +47,16 @@ Core::Core(const Config& config, int config_errors, bool virtual_clock, BackendF
         if (inputs_[i].backend == backend && inputs_[i].local == local)
           on_input(static_cast<int>(i), bytes, n);
     });
-  if (!virtual_) thread_ = std::thread([this] { thread_main(); });
+  if (!virtual_) {
+    std::binary_semaphore tuned{0};
+    thread_ = std::thread([this, &tuned] {
+      pthread_setname_np(pthread_self(), "midimux-clock");
+      realtime_granted_ = tune_timing_thread(cfg_.realtime);
+      tuned.release();
+      thread_main();
+    });
+    tuned.acquire();  // so that what the thread was granted is known from the open on
+  }
 }
 
 Core::~Core() {
@@ -135,8 +145,6 @@ bool Core::close_port(int handle) {
 }
 
 void Core::thread_main() {
-  pthread_setname_np(pthread_self(), "midimux-clock");
-  realtime_granted_ = tune_timing_thread(cfg_.realtime);
   const int64_t origin = static_cast<RealClock*>(clock_.get())->origin_ns();
   std::unique_lock lock(m_);
   while (!quit_) {
