@@ -100,6 +100,23 @@ bool condition(Batch& b, std::string_view name, song::Condition& c, bool pitches
   return true;
 }
 
+// --filter-beat FROM:TO:WINDOW turns the beat test on.
+bool filter_beat(Batch& b, song::EventFilter& entered) {
+  const auto beat = b.options.value("--filter-beat");
+  if (!beat) return true;
+  const auto parts = split(*beat, ':');
+  const int64_t from = parse_number(parts[0]).value_or(-1);
+  const int64_t to = parts.size() == 3 ? parse_number(parts[1]).value_or(-1) : -1;
+  const int64_t window = parts.size() == 3 ? parse_number(parts[2]).value_or(-1) : -1;
+  if (from < 1 || to < 1 || from > 32 || to > 32 || window < 0 || window > 9999)
+    return fail(b, "--filter-beat: give FROM:TO:WINDOW");
+  entered.beat_on = true;
+  entered.beat_from = static_cast<int16_t>(from);
+  entered.beat_to = static_cast<int16_t>(to);
+  entered.window = static_cast<int16_t>(window);
+  return true;
+}
+
 bool filter(Batch& b) {
   static constexpr std::string_view KINDS[] = {
       "all",        "notes",          "after-touch",    "key-after-touch",
@@ -125,18 +142,7 @@ bool filter(Batch& b) {
     return false;
   entered.duration = {duration.relation, static_cast<uint16_t>(duration.a),
                       static_cast<uint32_t>(duration.b)};
-  if (const auto beat = b.options.value("--filter-beat")) {
-    const auto parts = split(*beat, ':');
-    const int64_t from = parse_number(parts[0]).value_or(-1);
-    const int64_t to = parts.size() == 3 ? parse_number(parts[1]).value_or(-1) : -1;
-    const int64_t window = parts.size() == 3 ? parse_number(parts[2]).value_or(-1) : -1;
-    if (from < 1 || to < 1 || from > 32 || to > 32 || window < 0 || window > 9999)
-      return fail(b, "--filter-beat: give FROM:TO:WINDOW");
-    entered.beat_on = true;
-    entered.beat_from = static_cast<int16_t>(from);
-    entered.beat_to = static_cast<int16_t>(to);
-    entered.window = static_cast<int16_t>(window);
-  }
+  if (!filter_beat(b, entered)) return false;
   if (!song::filter_store(b.song(), b.ctx.state.filter, entered)) return fail(b, "");
   return true;
 }
@@ -477,61 +483,5 @@ int batch_edit(CommandContext& ctx, song::Clipboard& clip, const song::KeyTables
   }
   return result;
 }
-
-}  // namespace morvane::commands
-
-namespace morvane::commands {
-
-const char* const BATCH_EDIT_HELP =
-    "usage: morvane-cli edit IN OUT OPERATION [options]\n"
-    "Reads IN (a song file, or a MIDI file when its name ends in .mid), runs one edit\n"
-    "operation exactly as the menu command does, and writes OUT (a MIDI file when its name\n"
-    "ends in .mid, else a song file). OUT is written only when the operation succeeds.\n"
-    "Exit status: 0 done, 1 refused by the command (its message is on standard error),\n"
-    "2 bad options or files.\n"
-    "\n"
-    "  --yes, --no          the answer to the command's questions (default --yes)\n"
-    "Where the command works:\n"
-    "  --tracks LIST        tracks 1-64 such as 1,3-5, or all (default: the file's selection)\n"
-    "  --region FROM-TO     a marked region, BAR:BEAT:TICK-BAR:BEAT:TICK, both ends included;\n"
-    "                       repeatable; without one the whole song counts as marked\n"
-    "Event filter (Edit > Event Filter):\n"
-    "  --filter-kind K      all, notes, after-touch, key-after-touch, pitch-bend,\n"
-    "                       program-change, control-change, system-ex\n"
-    "  --filter-data1 REL[:A[:B]]    Data 1 (note names for notes and key after touch)\n"
-    "  --filter-data2 REL[:A[:B]]    Data 2\n"
-    "  --filter-duration REL[:A[:B]] note duration in ticks\n"
-    "  --filter-channel REL[:A[:B]]  channel 1-16\n"
-    "                       REL is all, equal, not-equal, less-than, greater-than, inside,\n"
-    "                       outside\n"
-    "  --filter-beat FROM:TO:WINDOW  only events within WINDOW ticks of beats FROM-TO\n"
-    "\n"
-    "Operations and their settings:\n"
-    "  quantize     --grid 32|32T|16|16T|8|8T|4|4T|2|2T|1|TICKS  --strength 1-100\n"
-    "               --method coherent|note-on|duration\n"
-    "  swing        --percent 1-250  --beat half|quarter|eighth\n"
-    "  humanize     --velocity-range 0-30  --position-range 0-120  --duration-range 0-120\n"
-    "  slide        --bars N  --beats N  --ticks N  [--reverse]\n"
-    "  length       --time PERCENT  --duration PERCENT  (0-999)\n"
-    "  rechannel    --channel 1-16\n"
-    "  retrograde   (mirrors notes in their region; without one, in the whole song)\n"
-    "  transpose    --amount -127..127 | --from LOW-HIGH --to LOW-HIGH (note names or 0-127)\n"
-    "  remap        --source controller:N|after-touch|pitch-bend  --destination likewise\n"
-    "  cut, clear   remove the marked events (cut also copies them, as the menu does)\n"
-    "  delete       remove the marked events and close the gap (one region at most)\n"
-    "  paste        copy the marked events, then paste them: --destination TRACK\n"
-    "               --at BAR:BEAT:TICK  --repeats 1-999  [--merge]\n"
-    "  copy-track, merge-track, separate   --destination TRACK (one source track selected)\n"
-    "  erase, kill  clear or reset the selected tracks\n"
-    "  strip        --event note|channel-after-touch|key-after-touch|pitch-bend|\n"
-    "               control-change|program-change|system-exclusive  --channel ALL|1-16\n"
-    "  insert-time, delete-time   open up or take out the first region's length\n"
-    "  key          --key 0-14 or its name (\"Eb Major / C minor\")\n"
-    "  tempo        --tempo N\n"
-    "  meter        --beats 1-32  --beat-unit 1|2|4|8|16|32   (the song's first meter)\n"
-    "  meter-add, meter-edit  --bar 2-999  --beats N  --beat-unit N\n"
-    "  meter-delete --bar 2-999\n"
-    "  meter-new    (the meter map becomes its first meter alone)\n"
-    "  kill-tempo-map\n";
 
 }  // namespace morvane::commands

@@ -290,6 +290,25 @@ int UndoFile::undo_snapshot(Song& song, std::string_view name) {
   return 1;
 }
 
+namespace {
+
+// Makes the built arrays and the saved settings and conductor the song's.
+void install_snapshot(Song& song, const Snapshot& snapshot,
+                      std::vector<std::unique_ptr<Event[]>>& blocks) {
+  for (size_t i = 0; i < snapshot.tracks.size(); ++i) {
+    const int t = snapshot.tracks[i].track;
+    release_track_sysex(song, t);
+    replace_track_array(song, t, std::move(blocks[i]), snapshot.num_events[t]);
+    song.trkinfo[t] = snapshot.trkinfo[t];
+  }
+  ConductorEdit edit(song);
+  std::memcpy(song.conductor(), snapshot.conductor,
+              size_t{snapshot.conductor_count} * sizeof(ConductorRecord));
+  song.conductor_count = snapshot.conductor_count;
+}
+
+}  // namespace
+
 int UndoFile::undo_restore(Song& song) {
   const int remembered = single_selected_track(song);
   const int fd = ::open(path_.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
@@ -313,26 +332,14 @@ int UndoFile::undo_restore(Song& song) {
     if (song.host) ShowOutOfMemory(*song.host);
     return 0;
   }
-  for (size_t i = 0; i < snapshot->tracks.size(); ++i) {
-    const int t = snapshot->tracks[i].track;
-    release_track_sysex(song, t);
-    replace_track_array(song, t, std::move(blocks[i]), snapshot->num_events[t]);
-    song.trkinfo[t] = snapshot->trkinfo[t];
-  }
-  {
-    ConductorEdit edit(song);
-    std::memcpy(song.conductor(), snapshot->conductor,
-                size_t{snapshot->conductor_count} * sizeof(ConductorRecord));
-    song.conductor_count = snapshot->conductor_count;
-  }
+  install_snapshot(song, *snapshot, blocks);
   undo_valid_ = false;
   if (remembered >= 0) {
     song.cur_track = remembered;
     song.trkinfo[remembered].selected = 1;
   }
   if (song.engine) song.engine->reset_track_positions();
-  song.song_modified = true;
-  if (song.engine) song.engine->MarkPositionDirty();
+  mark_modified(song);
   if (song.host) song.host->post_view_command(CM_REFRESH, 0);
   return 1;
 }
