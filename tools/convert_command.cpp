@@ -18,6 +18,15 @@ int run_convert(std::span<char* const> args, CliHost& host) {
   files::MidiExportOptions save;
   std::vector<std::string> paths;
   for (size_t i = 0; i < args.size();) {
+    // --no-tempo and --no-meter name the export options here; reading keeps the file's maps.
+    const std::string word = args[i];
+    if (word == "--selected-only" || word == "--no-tempo" || word == "--no-meter") {
+      save.selected_only |= word == "--selected-only";
+      save.tempo &= word != "--no-tempo";
+      save.meter &= word != "--no-meter";
+      ++i;
+      continue;
+    }
     std::string error;
     if (files::take_open_option(args, i, open, error)) {
       if (!error.empty()) {
@@ -26,26 +35,17 @@ int run_convert(std::span<char* const> args, CliHost& host) {
       }
       continue;
     }
-    const std::string word = args[i++];
-    if (word == "--selected-only") {
-      save.selected_only = true;
-    } else if (word == "--no-tempo") {
-      save.tempo = false;
-    } else if (word == "--no-meter") {
-      save.meter = false;
-    } else if (word.starts_with("--")) {
+    if (word.starts_with("--")) {
       std::fprintf(stderr, "morvane-cli convert: unknown option %s\n", word.c_str());
       return 2;
-    } else {
-      paths.push_back(word);
     }
+    paths.push_back(word);
+    ++i;
   }
   if (paths.size() != 2) {
     std::fprintf(stderr, "morvane-cli convert: give IN and OUT\n");
     return 2;
   }
-  // --no-tempo and --no-meter name the export options; reading keeps the file's maps.
-  open.midi.keep_tempo = open.midi.keep_meter = true;
   song::Song song;
   song.host = &host;
   // A reader that had anything to report did not deliver the whole file: nothing is written.
