@@ -2,6 +2,7 @@
 // 1-based in the file, as users see them.
 #include "midimux/config.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstdlib>
 #include <fstream>
@@ -45,10 +46,17 @@ bool to_bool(const std::string& s, bool& out) {
   return false;
 }
 
-bool to_backends(const std::string& s, std::vector<std::string>& out) {
+// Each backend at most once; an empty list is refused for outputs, which need at least one.
+bool to_backends(const std::string& s, std::vector<std::string>& out, bool may_be_empty) {
   std::vector<std::string> list = words(s);
-  for (const std::string& w : list)
+  if (list.empty() && !may_be_empty) return false;
+  for (size_t i = 0; i < list.size(); ++i) {
+    const std::string& w = list[i];
     if (w != "synth" && w != "alsa" && w != "capture" && w != "null") return false;
+    if (std::find(list.begin(), list.begin() + static_cast<long>(i), w) !=
+        list.begin() + static_cast<long>(i))
+      return false;
+  }
   out = list;
   return true;
 }
@@ -87,8 +95,8 @@ Setter key_key(MetronomeSound Config::*sound, int MetronomeSound::*which) {
 
 const std::map<std::string, Setter>& setters() {
   static const std::map<std::string, Setter> table = {
-      {"outputs", [](Config& c, const std::string& v) { return to_backends(v, c.outputs); }},
-      {"inputs", [](Config& c, const std::string& v) { return to_backends(v, c.inputs); }},
+      {"outputs", [](Config& c, const std::string& v) { return to_backends(v, c.outputs, false); }},
+      {"inputs", [](Config& c, const std::string& v) { return to_backends(v, c.inputs, true); }},
       {"synth.soundfont",
        [](Config& c, const std::string& v) { return c.soundfont = v, !v.empty(); }},
       {"synth.audio_driver",

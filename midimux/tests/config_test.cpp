@@ -48,9 +48,10 @@ TEST(Config, ReadsEveryKindOfKey) {
 }
 
 TEST(Config, IgnoresAndCountsWhatItCannotUse) {
-  for (const char* line : {"outputs = synth speaker", "metronome.channel = 17", "alsa.outputs = x",
-                           "no equals sign", "unknown.key = 1", "smpte.offset = 25:00:00:00",
-                           "position_interval_ms = 50", "synth.gain = loud"}) {
+  for (const char* line :
+       {"outputs = synth speaker", "outputs =", "outputs = null null", "metronome.channel = 17",
+        "alsa.outputs = x", "no equals sign", "unknown.key = 1", "smpte.offset = 25:00:00:00",
+        "position_interval_ms = 50", "synth.gain = loud"}) {
     SCOPED_TRACE(line);
     int errors = 0;
     const Config c = parse_config(std::string(line) + "\n", errors);
