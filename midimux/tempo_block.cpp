@@ -2,6 +2,7 @@
 // Tempo points and tempo steps change the tempo at their time; meter records change the meter.
 #include "midimux/tempo_block.h"
 
+#include <algorithm>
 #include <atomic>
 #include <vector>
 
@@ -28,7 +29,9 @@ void copy_records(MxBlockHeader* block, size_t count, std::vector<uint8_t>& out)
 
 size_t record_bytes(MxBlockHeader* block, Stats& stats) {
   size_t count = load_word(block->write_index);
-  const size_t cap = block->capacity / RECORD_BYTES * RECORD_BYTES;
+  // A conductor never holds more than 9100 records, whatever the capacity word says.
+  const size_t cap =
+      std::min<size_t>(block->capacity, MX_TEMPO_CAPACITY) / RECORD_BYTES * RECORD_BYTES;
   if (count > cap || count % RECORD_BYTES != 0) {
     Stats::bump(stats.tempo_count_clamped);
     count = std::min(count, cap) / RECORD_BYTES * RECORD_BYTES;
