@@ -31,6 +31,25 @@ uint16_t tempo_scroll(Song& song, int code, int32_t thumb);
 // Closing the dialog applies a tempo inside the range and marks the song modified in any case.
 void tempo_close(Song& song, int32_t tempo);
 
+// The Tempo dialog's own state: a scroll-bar change sets the skip flag so that the refresh the
+// driver's tempo report brings right after it does not rewrite the edit under the user.
+struct TempoDialogState {
+  bool skip = false;
+
+  // A scroll; returns the tempo the edit and the thumb show.
+  uint16_t scroll(Song& song, int code, int32_t thumb) {
+    if (code == SCROLL_END) return song.seqinfo.tempo;
+    skip = true;
+    return tempo_scroll(song, code, thumb);
+  }
+  // Command 2000: true when the edit and the scroll bar are to show the tempo again.
+  bool refresh() {
+    const bool show = !skip;
+    skip = false;
+    return show;
+  }
+};
+
 // Meter dialog OK for the song's first meter.
 void meter_set(Song& song, uint16_t beats, uint16_t beat_unit);
 

@@ -47,6 +47,16 @@ TEST_F(TempoMeterTest, ScrollingAsksForNeighboursAndIgnoresTheOutOfRange) {
   EXPECT_FALSE(song.song_modified);
 }
 
+TEST_F(TempoMeterTest, TheRefreshAfterAScrollIsSkippedOnce) {
+  TempoDialogState dialog;
+  EXPECT_TRUE(dialog.refresh());
+  EXPECT_EQ(dialog.scroll(song, SCROLL_LINE_RIGHT, 0), 121);
+  EXPECT_FALSE(dialog.refresh());
+  EXPECT_TRUE(dialog.refresh());
+  EXPECT_EQ(dialog.scroll(song, SCROLL_END, 0), 121);
+  EXPECT_TRUE(dialog.refresh());
+}
+
 TEST_F(TempoMeterTest, ClosingMarksTheSongModifiedEvenWithoutAChange) {
   tempo_close(song, 500);
   EXPECT_TRUE(song.song_modified);
