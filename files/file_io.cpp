@@ -10,6 +10,7 @@
 #include <cctype>
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <new>
 
 namespace morvane::files {
@@ -140,6 +141,14 @@ std::string with_extension(const std::string& path, std::string_view ext) {
 
 SafeFileWriter::SafeFileWriter(std::string target) : target_(std::move(target)) {
   static std::atomic<unsigned> serial{0};
+  // A link keeps pointing at the saved file: the file it names is the one replaced.
+  struct stat link {};
+  if (::lstat(target_.c_str(), &link) == 0 && S_ISLNK(link.st_mode)) {
+    if (char* real = ::realpath(target_.c_str(), nullptr)) {
+      target_ = real;
+      std::free(real);
+    }
+  }
   mode_t mode = 0666;
   struct stat st {};
   const bool exists = ::stat(target_.c_str(), &st) == 0;

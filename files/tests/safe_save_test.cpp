@@ -86,6 +86,16 @@ TEST_F(SafeSave, SaveKeepsTheModeOfTheFileItReplaces) {
   EXPECT_EQ(read_bytes(file).size(), 13537u);
 }
 
+TEST_F(SafeSave, SaveThroughALinkReplacesTheFileItNames) {
+  const std::string real = (dir / "real.sng").string();
+  const std::string link = (dir / "link.sng").string();
+  write_bytes(real, Bytes(3, 0));
+  std::filesystem::create_symlink(real, link);
+  ASSERT_EQ(write_song_file(song, link), 1);
+  EXPECT_TRUE(std::filesystem::is_symlink(link));
+  EXPECT_EQ(read_bytes(real).size(), 13537u);
+}
+
 TEST_F(SafeSave, SaveIntoAMissingFolderReportsTheFileError) {
   const std::string file = (dir / "no" / "such" / "song.sng").string();
   EXPECT_EQ(write_song_file(song, file), 0);
