@@ -27,14 +27,23 @@ void mark(Event* e) {
   e->status &= 0x7F;
 }
 
-// The end of the marked range moved up to the next bar line unless it is on one.
-uint32_t clip_length_of(const Song& song) {
+// The end of the marked range moved up to the next bar line unless it is on one, minus its
+// start. A range that runs to the end of time (Mark To End) ends instead at the last event
+// copied, so that repeats of a paste follow one another.
+uint32_t clip_length_of(const Song& song, const Clipboard& clip) {
   if (song.regions.region_count == 0) return 0;
-  const uint32_t s = regions_start(song), end = regions_end(song);
+  const uint32_t s = regions_start(song);
+  uint32_t end = regions_end(song);
+  if (end == 0xFFFFFFFF) {
+    uint32_t last = 0;
+    for (const ClipSlot& slot : clip.slots)
+      for (const Event& e : slot.events) last = std::max(last, e.time);
+    end = s + last;
+  }
   Bbt pos = ticks_to_bbt(song, end);
   if (pos.beat != 1 || pos.tick != 0) pos = Bbt{pos.bar + 1, 1, 0};
   const uint32_t rounded = bbt_to_ticks(song, pos);
-  return rounded < end ? 0xFFFFFFFF - s : rounded - s;
+  return rounded < end ? end - s : rounded - s;
 }
 
 // The same note fix-up as sort_track: a note-off before a note-on of the same key at the same
@@ -246,13 +255,13 @@ bool Clipboard::clipboard_has_data() const {
 }
 
 int copy_to_clipboard(Song& song, Clipboard& clip, const EventFilter& filter) {
-  clip.clip_length = clip_length_of(song);
   const uint32_t s = regions_start(song);
   for (int t = 0; t < NUM_TRACKS; ++t) {
     clip.slots[t] = ClipSlot{};
     if (!song.trkinfo[t].selected) continue;
     if (!copy_track(song, clip.slots[t], filter, t, s)) return 0;
   }
+  clip.clip_length = clip_length_of(song, clip);
   if (!clip.clipboard_has_data()) ShowMessage(*song.host, MSG_NOTHING_COPIED);
   return 1;
 }
@@ -276,11 +285,25 @@ int remove_marked(Song& song, const EventFilter& filter, bool close_gap) {
 
 namespace {
 
+// Whether every pasted record and every record moved after them keeps a 32-bit time.
+bool fits_in_time(const Song& song, const ClipSlot& slot, int t, uint32_t at, uint32_t length,
+                  uint32_t repeats, bool merging) {
+  const uint64_t last_pasted = at + uint64_t{length} * (repeats - 1) + slot.events.back().time;
+  const uint64_t last_moved =
+      merging ? 0 : song.patinfo[t].end_record()->time + uint64_t{length} * repeats;
+  return last_pasted <= 0xFFFFFFFF && last_moved <= 0xFFFFFFFF;
+}
+
 int paste_slot(Song& song, const ClipSlot& slot, int t, uint32_t at, bool merge_flag,
                uint32_t length, uint32_t repeats) {
   PatInfo& p = song.patinfo[t];
   const uint64_t n = slot.events.size();
   const uint64_t total = p.num_events + n * repeats;
+  const bool merging = merge_flag || track_end_time(song, t) <= at;
+  if (!fits_in_time(song, slot, t, at, length, repeats, merging)) {
+    song.host->beep();
+    return 0;
+  }
   if (total > EVENT_LIMIT) {
     ShowMessage(*song.host, MSG_TOO_MANY_EVENTS);
     return 0;
@@ -291,7 +314,7 @@ int paste_slot(Song& song, const ClipSlot& slot, int t, uint32_t at, bool merge_
     return 0;
   }
   PasteWriter w(song, slot, out.get());
-  if (merge_flag || track_end_time(song, t) <= at) {
+  if (merging) {
     paste_merging(p.begaddr(), slot, at, length, repeats, w);
   } else {
     paste_inserting(p.begaddr(), slot, at, length, repeats, w);

@@ -119,6 +119,15 @@ TEST_F(TrackCommandTest, InsertOpensTheFirstRegionsLengthInSelectedTracks) {
   EXPECT_EQ(times(0), (std::vector<uint32_t>{100, 1920, 2000, 2100, 4000, 4100}));
 }
 
+TEST_F(TrackCommandTest, InsertOfARegionToTheEndOfTimeIsRefused) {
+  set_notes(0, {note(3000, 3100)});
+  song::mark_to_end(song, 1920);
+  EXPECT_EQ(insert_time(ctx), 0);
+  EXPECT_EQ(host.beeps, 1);
+  EXPECT_EQ(times(0), (std::vector<uint32_t>{3000, 3100}));
+  EXPECT_FALSE(undo.undo_valid());
+}
+
 TEST_F(TrackCommandTest, DeleteTakesTheRegionOutAndCloseTheGap) {
   set_notes(0, {note(100, 200), note(2000, 2100, 62), note(3840, 3900, 64)});
   select({0});

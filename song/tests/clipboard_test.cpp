@@ -108,6 +108,21 @@ TEST_F(ClipboardTest, SlotsGoToTracksCountedFromTheFirstSelectedTrack) {
   EXPECT_EQ(times(10), (std::vector<uint32_t>{}));
 }
 
+TEST_F(ClipboardTest, ACopyToTheEndOfTimeIsAsLongAsWhatItHolds) {
+  set_track(0, {on(2000), off(2100), on(2500, 62), off(4000, 62)});
+  mark_to_end(song, 1920);
+  ASSERT_EQ(copy_to_clipboard(song, clip, filter), 1);
+  EXPECT_EQ(clip.clip_length, 5760u - 1920u);  // 4000 rounds up to bar 4 at 5760
+  only_selected({1});
+  ASSERT_EQ(paste_clipboard(song, clip, 0, true, 2), 1);
+  EXPECT_EQ(times(1).size(), 8u);
+  EXPECT_EQ(times(1).back(), 3840u + 2080u);
+  // A paste whose records would pass the last tick beeps and changes nothing.
+  EXPECT_EQ(paste_clipboard(song, clip, 0xFFFFFC00, true, 1), 0);
+  EXPECT_EQ(host.beeps, 1);
+  EXPECT_EQ(times(1).size(), 8u);
+}
+
 TEST_F(ClipboardTest, PasteRefusesAnEmptyClipboardAndTheEventLimit) {
   EXPECT_EQ(paste_clipboard(song, clip, 0, true, 1), 0);
   EXPECT_EQ(host.texts(), (std::vector<std::string>{"Nothing to Paste."}));
