@@ -19,7 +19,6 @@ namespace {
 
 struct Batch {
   CommandContext& ctx;
-  song::Clipboard& clip;
   const song::KeyTables& keys;
   BatchOptions& options;
   std::string& error;
@@ -270,7 +269,7 @@ int run_remap(Batch& b) {
 }
 
 int run_cut(Batch& b) {
-  return status(song::cut_command(b.song(), b.clip, b.ctx.state.filter, b.ctx.undo));
+  return status(song::cut_command(b.song(), b.ctx.state.clipboard, b.ctx.state.filter, b.ctx.undo));
 }
 int run_clear(Batch& b) {
   return status(song::clear_command(b.song(), b.ctx.state.filter, b.ctx.undo));
@@ -299,12 +298,14 @@ int run_paste(Batch& b) {
   }
   if (!number(b, "--repeats", p.repeats, 0, 0xFFFF) || !destination(b, track)) return BATCH_USAGE;
   p.merge = b.options.flag("--merge");
-  if (!p.check(*b.song().host) || !song::copy_to_clipboard(b.song(), b.clip, b.ctx.state.filter))
+  if (!p.check(*b.song().host) ||
+      !song::copy_to_clipboard(b.song(), b.ctx.state.clipboard, b.ctx.state.filter))
     return BATCH_REFUSED;
   for (auto& info : b.song().trkinfo) info.selected = 0;
   b.song().trkinfo[track].selected = 1;
   b.song().cur_track = track;
-  return status(song::paste_command(b.song(), b.clip, at, p.merge, p.repeats, b.ctx.undo));
+  return status(
+      song::paste_command(b.song(), b.ctx.state.clipboard, at, p.merge, p.repeats, b.ctx.undo));
 }
 
 template <int (*Command)(CommandContext&, int)>
@@ -460,9 +461,8 @@ constexpr Operation OPERATIONS[] = {
 
 }  // namespace
 
-int batch_edit(CommandContext& ctx, song::Clipboard& clip, const song::KeyTables& keys,
-               std::string_view operation, std::span<const std::string_view> args,
-               std::string& error) {
+int batch_edit(CommandContext& ctx, const song::KeyTables& keys, std::string_view operation,
+               std::span<const std::string_view> args, std::string& error) {
   const Operation* op = nullptr;
   for (const Operation& o : OPERATIONS)
     if (o.name == operation) op = &o;
@@ -472,7 +472,7 @@ int batch_edit(CommandContext& ctx, song::Clipboard& clip, const song::KeyTables
   }
   BatchOptions options;
   if (!options.parse(args, error)) return BATCH_USAGE;
-  Batch b{ctx, clip, keys, options, error};
+  Batch b{ctx, keys, options, error};
   if (!tracks(b) || !regions(b)) return BATCH_USAGE;
   if (!filter(b)) return error.empty() ? BATCH_REFUSED : BATCH_USAGE;
   const int result = op->run(b);

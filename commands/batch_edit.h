@@ -8,7 +8,6 @@
 #include <string_view>
 
 #include "commands/command_context.h"
-#include "song/CUTPASTE.h"
 #include "song/key_tables.h"
 
 namespace morvane::commands {
@@ -20,8 +19,7 @@ enum BatchStatus : int { BATCH_DONE = 0, BATCH_REFUSED = 1, BATCH_USAGE = 2 };
 
 // Runs operation with its options on ctx.song. BATCH_REFUSED when the command refused or
 // stopped (its message went to the host); BATCH_USAGE with error set for bad options.
-int batch_edit(CommandContext& ctx, song::Clipboard& clip, const song::KeyTables& keys,
-               std::string_view operation, std::span<const std::string_view> options,
-               std::string& error);
+int batch_edit(CommandContext& ctx, const song::KeyTables& keys, std::string_view operation,
+               std::span<const std::string_view> options, std::string& error);
 
 }  // namespace morvane::commands

@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "commands/edit_settings.h"
+#include "song/CUTPASTE.h"
 #include "song/EDIT.h"
 #include "song/event_filter.h"
 #include "song/regions.h"
@@ -30,6 +31,7 @@ struct HumanizeRandom {
 // Program-wide state of the edit commands; it lives from program start to program end.
 struct EditState {
   song::EventFilter filter;
+  song::Clipboard clipboard;  // survives song loads, so events go from one song to another
   HumanizeRandom random;
   QuantizeSettings quantize;
   SwingSettings swing;

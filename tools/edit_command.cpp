@@ -43,7 +43,6 @@ int run_edit(std::span<char* const> args, CliHost& host) {
   song::KeyTables keys;
   if (!commands::set_key(s, s.seqinfo.key, keys)) keys.note_names = song::note_name_table(0);
   commands::EditState state;
-  song::Clipboard clip;
   commands::CommandContext ctx{s, state, nullptr};
   std::vector<std::string_view> options;
   for (auto a = args.begin() + 3; a != args.end(); ++a) {
@@ -54,7 +53,7 @@ int run_edit(std::span<char* const> args, CliHost& host) {
       options.push_back(option);
   }
   std::string error;
-  const int result = commands::batch_edit(ctx, clip, keys, args[2], options, error);
+  const int result = commands::batch_edit(ctx, keys, args[2], options, error);
   if (result != commands::BATCH_DONE) {
     if (!error.empty()) std::fprintf(stderr, "morvane-cli edit: %s\n", error.c_str());
     return result;

@@ -14,7 +14,7 @@ class BatchEditTest : public CommandTest {
   BatchEditTest() { keys.note_names = song::note_name_table(0); }
   int run(std::string_view op, std::vector<std::string_view> args) {
     error.clear();
-    return batch_edit(ctx, clip, keys, op, args, error);
+    return batch_edit(ctx, keys, op, args, error);
   }
   void lay_out_song(Song& s) {
     for (int t : {0, 1, 2}) {
@@ -38,7 +38,6 @@ class BatchEditTest : public CommandTest {
     return out;
   }
 
-  song::Clipboard clip;
   song::KeyTables keys;
   std::string error;
 };
