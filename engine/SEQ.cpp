@@ -65,6 +65,7 @@ bool Engine::next_link(int track, const Event*& cursor) {
 
 void Engine::ResetPlayCursors() {
   end_reached = false;
+  end_queued_ = false;
   last_track = -1;
   for (int i = 0; i < song::NUM_TRACKS; ++i) {
     TrkInfo& t = song.trkinfo[i];
@@ -187,8 +188,10 @@ bool Engine::end_of_track(int track, int candidates, int linear_candidates) {
   if (t.mode == song::MODE_LINK && next_link(track, pi.cursor)) return true;
   // Whatever the mode, the track that ends last marks the end of the song, so that a Loop
   // track outliving the others still lets the run stop by itself.
-  if (candidates == 1 && !recording_ && !queue_end_record(track, pi.cursor->time + pi.offset))
-    return false;
+  if (candidates == 1 && !recording_) {
+    if (!queue_end_record(track, pi.cursor->time + pi.offset)) return false;
+    end_queued_ = true;
+  }
   pi.done = true;
   return true;
 }
@@ -257,6 +260,12 @@ void Engine::FeedQueue() {
   rebuild_keys();
   while (!disable_playback && !end_reached && !sysex_pending) {
     if (keys_[1] == UINT64_MAX) {
+      // With nothing to play from the cue on (an empty song, every track muted, a start past
+      // the last event) the run still ends by itself, where it began.
+      if (!end_queued_ && !recording_) {
+        if (!queue_end_record(0, song_pos)) return;
+        end_queued_ = true;
+      }
       end_reached = true;
       return;
     }

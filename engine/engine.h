@@ -350,6 +350,7 @@ class Engine : public song::EngineLink {
   Event empty_track_ = song::end_event(0);
   bool ready_ = false;
   bool recording_ = false;
+  bool end_queued_ = false;  // the end-of-song record is in the queue since the last cue
 };
 
 }  // namespace morvane::engine

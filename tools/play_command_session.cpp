@@ -88,9 +88,8 @@ void PlaybackSession::wait_for_notification(int ms) {
 bool PlaybackSession::play(const std::function<bool()>& stop, const std::function<void()>& tick) {
   engine.SetSongPosition(0);
   engine.MarkPositionDirty();
-  engine.TransportKey('p');
-  engine.dispatch_notifications();
-  if (!engine.running()) {
+  engine.SetRunParams(false);
+  if (!engine.StartRun()) {
     std::fprintf(stderr, "morvane-cli: the driver did not start\n");
     return false;
   }

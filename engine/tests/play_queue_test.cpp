@@ -199,6 +199,14 @@ TEST_F(PlayQueue, PositionReportsKeepTheQueueFromRunningDry) {
   EXPECT_EQ(played, 6001u);
 }
 
+TEST_F(PlayQueue, ASongWithNothingToPlayEndsWhereItBegins) {
+  cue(960);
+  EXPECT_EQ(queue(), (Strings{"960 END @0"}));
+  set_track(0, {note(0, 60)}, 480);
+  cue(1920);  // past the last event
+  EXPECT_EQ(queue(), (Strings{"1920 END @0"}));
+}
+
 TEST_F(PlayQueue, AnEndRecordThatFindsTheQueueFullIsQueuedLater) {
   set_track(0, {note(0, 60)}, 480);
   fake->sends_left = 1;
