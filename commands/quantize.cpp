@@ -52,14 +52,14 @@ struct Grid {
   uint64_t reciprocal;
 };
 
-uint32_t quantize_on_grid(uint32_t t, const Grid& grid, uint32_t s) {
+inline uint32_t quantize_on_grid(uint32_t t, const Grid& grid, uint32_t s) {
   const uint32_t g = grid.g, q = grid.quotient(t), rem = t - q * g, half = g / 2, keep = 100 - s;
   if (keep == 0) return rem <= half ? q * g : (q + 1) * g;
   if (rem <= half) return q * g + (rem * keep) / 100;
   return (q + 1) * g - ((g - rem) * keep) / 100;
 }
 
-void quantize_note_on_grid(Event* on, Event* off, const Grid& grid, int method, uint32_t s) {
+inline void quantize_note_on_grid(Event* on, Event* off, const Grid& grid, int method, uint32_t s) {
   const uint32_t t = on->time;
   on->time = quantize_on_grid(t, grid, s);
   if (!off) return;
