@@ -162,8 +162,8 @@ TEST_F(DriverStream, InjectedInputIsRecordedIntoTheTrack) {
   const song::PatInfo& p = song.patinfo[0];
   ASSERT_EQ(p.num_events, 3u);
   EXPECT_EQ(p.block[0].status, 0x90);
-  EXPECT_NEAR(p.block[0].time, 480, 10);
-  EXPECT_NEAR(p.block[1].time, 720, 10);
+  EXPECT_EQ(p.block[0].time, 480u);
+  EXPECT_EQ(p.block[1].time, 720u);
 }
 
 TEST_F(DriverStream, StoppingEndsTheSoundingNotes) {
