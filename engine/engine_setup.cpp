@@ -142,7 +142,7 @@ void Engine::CloseEngine() {
   if (running()) driver->stop();
   ready_ = false;
   song.driver = nullptr;
-  host().stop_timer(ENGINE_TIMER);
+  if (song.host) host().stop_timer(ENGINE_TIMER);
   release_open_steps();
 }
 
