@@ -387,12 +387,19 @@ void Engine::position_report(int32_t position) {
     if (s.stop_on && s.stop_time <= static_cast<uint32_t>(position)) {
       TransportKey('s');
     } else {
-      SetSongPosition(static_cast<uint32_t>(position));
+      // Every window that follows the position may take a while to redraw, so the queue is
+      // topped up between them and never runs dry behind a slow one.
+      const auto pos = static_cast<uint32_t>(position);
+      SetSongPosition(pos);
       redraw(Field::Counters);
       FeedQueue();
-      // The views hear of the position through one posted command and redraw later, so
-      // the queue is topped up once more after the notice rather than between redraws.
       host().post_view_command(CM_POSITION, position);
+      FeedQueue();
+      if (ui) ui->tempo_window_position(pos);
+      FeedQueue();
+      if (ui) ui->song_editor_position(pos);
+      FeedQueue();
+      if (ui) ui->faders_position(pos);
       FeedQueue();
     }
     feeding_busy = false;

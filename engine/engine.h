@@ -64,6 +64,11 @@ class EngineUi {
   virtual void tempo_dialog_refresh() {}
   virtual void track_row_changed(int /*track*/) {}
   virtual void tempo_window_changed() {}
+  // The song position reached while playing, for the windows that follow it besides the
+  // track views (which hear of it through CM_POSITION).
+  virtual void tempo_window_position(uint32_t /*position*/) {}
+  virtual void song_editor_position(uint32_t /*position*/) {}
+  virtual void faders_position(uint32_t /*position*/) {}
 };
 
 // Loads the driver; null when it cannot be loaded.

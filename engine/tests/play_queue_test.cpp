@@ -199,6 +199,34 @@ TEST_F(PlayQueue, PositionReportsKeepTheQueueFromRunningDry) {
   EXPECT_EQ(played, 6001u);
 }
 
+// Windows that redraw slowly while the driver plays on: each finds the queue topped up.
+TEST_F(PlayQueue, APositionReportTopsTheQueueUpBetweenTheWindowsItTells) {
+  struct DrainingUi : RecordingUi {
+    MxBlockHeader* ring = nullptr;
+    std::vector<uint32_t> waiting;  // bytes queued when each window was told
+    void drain() {
+      waiting.push_back((ring_write_index(ring) + ring->capacity - ring_read_index(ring)) %
+                        ring->capacity);
+      while (!ring_empty(ring)) ring_skip(ring);
+    }
+    void tempo_window_position(uint32_t) override { drain(); }
+    void song_editor_position(uint32_t) override { drain(); }
+    void faders_position(uint32_t) override { drain(); }
+  } draining;
+  draining.ring = engine.seq_output.header();
+  engine.ui = &draining;
+  std::vector<Event> events;
+  for (uint32_t i = 0; i < 20000; ++i) events.push_back(note(i, 60));
+  set_track(0, events, 30720);
+  cue();
+  fake->params[MX_PARAM_RUNNING] = 1;
+  report(0);
+  ASSERT_EQ(draining.waiting.size(), 3u);
+  for (uint32_t bytes : draining.waiting) EXPECT_GT(bytes, 16000u);
+  EXPECT_FALSE(ring_empty(draining.ring));
+  engine.ui = &ui;
+}
+
 TEST_F(PlayQueue, ASongWithNothingToPlayEndsWhereItBegins) {
   cue(960);
   EXPECT_EQ(queue(), (Strings{"960 END @0"}));
