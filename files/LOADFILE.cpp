@@ -47,17 +47,10 @@ void release_all_tracks(Song& song) {
   }
 }
 
-// Cuts a track at its first DATA_END or marked record, or ends it with a DATA_END after its
-// last record when it has neither, so that num_events always agrees with the array. The
-// block holds one record more than the file gave for that.
-uint32_t repair_track(Song& song, Event* e, uint32_t n) {
-  uint32_t cut = n;
-  for (uint32_t i = 0; i < n; ++i) {
-    if (e[i].is_end() || e[i].is_marked()) {
-      cut = i;
-      break;
-    }
-  }
+// Ends a track at its first DATA_END or marked record (cut), or with a DATA_END after its
+// last record when it has neither (cut == n), so that num_events always agrees with the
+// array. The block holds one record more than the file gave for that.
+uint32_t repair_track(Song& song, Event* e, uint32_t n, uint32_t cut) {
   if (cut == n) {
     e[n] = end_event(n ? e[n - 1].time : 0);
     return n + 1;
@@ -69,6 +62,21 @@ uint32_t repair_track(Song& song, Event* e, uint32_t n) {
   return cut + 1;
 }
 
+Outcome read_chain(Song& song, FileReader& in, Event& e, std::vector<uint8_t>& data) {
+  e.set_sysex_ref(0);
+  uint32_t length;
+  if (!in.get(length) || length > in.remaining()) return Outcome::NotValid;
+  data.resize(length);
+  if (!in.read(data.data(), length)) return Outcome::NotValid;
+  if (length == 0) return Outcome::Loaded;
+  const uint16_t ref = song.sysex.build_from(data);
+  if (ref == 0) return Outcome::OutOfMemory;
+  e.set_sysex_ref(ref);
+  return Outcome::Loaded;
+}
+
+// The records straight into the new array, then one pass that reads the data of every sysex
+// record and finds where the track must end.
 Outcome read_track(Song& song, FileReader& in, int track, uint32_t count) {
   if (uint64_t{count} * sizeof(Event) > in.remaining()) return Outcome::NotValid;
   auto block = std::unique_ptr<Event[]>(new (std::nothrow) Event[size_t{count} + 1]);
@@ -76,20 +84,15 @@ Outcome read_track(Song& song, FileReader& in, int track, uint32_t count) {
   Event* e = block.get();
   if (!in.read(e, size_t{count} * sizeof(Event))) return Outcome::NotValid;
   std::vector<uint8_t> data;
+  uint32_t cut = count;
   for (uint32_t i = 0; i < count; ++i) {
-    if (!e[i].is_sysex()) continue;
-    e[i].set_sysex_ref(0);
-    uint32_t length;
-    if (!in.get(length) || length > in.remaining()) return Outcome::NotValid;
-    data.resize(length);
-    if (!in.read(data.data(), length)) return Outcome::NotValid;
-    if (length == 0) continue;
-    const uint16_t ref = song.sysex.build_from(data);
-    if (ref == 0) return Outcome::OutOfMemory;
-    e[i].set_sysex_ref(ref);
+    const uint8_t status = e[i].status;
+    if (status >= 0x80 && status < 0xF0) continue;  // a channel message: the common case
+    if (cut == count && (status < 0x80 || status == DATA_END)) cut = i;
+    if (status != SYSEX) continue;
+    if (const Outcome o = read_chain(song, in, e[i], data); o != Outcome::Loaded) return o;
   }
-  const uint32_t kept = repair_track(song, e, count);
-  replace_track_array(song, track, std::move(block), kept);
+  replace_track_array(song, track, std::move(block), repair_track(song, e, count, cut));
   return Outcome::Loaded;
 }
 
