@@ -207,7 +207,8 @@ int Core::send(int handle, const uint8_t* m, int port) {
   if (seq) {
     const uint8_t record[8] = {m[0], p, m[1], m[2], m[3], m[4], m[5], m[6]};
     if (!seq_out_.put(record)) return 0;
-    hold_.store(false);
+    // A plain load first: the store is a full barrier, paid only when a hold is lifted.
+    if (hold_.load(std::memory_order_relaxed)) hold_.store(false);
   } else {
     const bool channel = m[0] >= 0x80 && m[0] < 0xF0;
     if (!channel || m[1] > 0x7F || (channel_data_bytes(m[0]) == 2 && m[2] > 0x7F)) {

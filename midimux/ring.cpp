@@ -2,6 +2,9 @@
 // multi-byte message published only once it is all in.
 #include "midimux/ring.h"
 
+#include <algorithm>
+#include <cstring>
+
 namespace morvane::midimux {
 
 size_t Ring::used() const {
@@ -27,14 +30,17 @@ size_t Ring::free_space() const {
   return capacity() - 1 - used();
 }
 
+// Called for every queued record, so it reads each index once and copies in at most two runs.
 bool Ring::put(std::span<const uint8_t> bytes) {
-  if (bytes.size() > free_space()) return false;
-  size_t w = write_index() % capacity();
-  for (uint8_t b : bytes) {
-    data()[w] = b;
-    w = wrap(w + 1);
-  }
-  store(header_->write_index, static_cast<uint16_t>(w));
+  const size_t cap = capacity();
+  const size_t w = write_index() % cap;
+  const size_t r = read_index() % cap;
+  const size_t used = w >= r ? w - r : w + cap - r;
+  if (bytes.size() > cap - 1 - used) return false;
+  const size_t first = std::min(bytes.size(), cap - w);
+  std::memcpy(data() + w, bytes.data(), first);
+  std::memcpy(data(), bytes.data() + first, bytes.size() - first);
+  store(header_->write_index, static_cast<uint16_t>((w + bytes.size()) % cap));
   return true;
 }
 
