@@ -86,8 +86,9 @@ int Engine::InitEngineSettings() {
   song.trkinfo[0].selected = 1;
   song::SeqInfo& d = song.seqdefaults;
   if (ready_) {
+    // The program's constant defaults, with what the driver holds for the rest.
     const song::SeqInfo initial = song::initial_seqdefaults();
-    d = song::SeqInfo{};
+    d = initial;
     const auto param_or = [&](int param, uint16_t low, uint16_t high, uint16_t fallback) {
       const int32_t v = driver->get_param(param);
       return v >= low && v <= high ? static_cast<uint16_t>(v) : fallback;
@@ -99,19 +100,6 @@ int Engine::InitEngineSettings() {
     d.leadin_beats = param_or(MX_PARAM_LEADIN_BEATS, 0, 99, 0);
     d.click_accent = param_or(MX_PARAM_CLICK_ACCENT, 0, 0xFFFF, 0);
     d.click_sound = param_or(MX_PARAM_CLICK_SOUND, 1, 2, 1);
-    d.overdub = 1;
-    d.echo = 5;
-    d.resolution = 480;
-    d.word_118 = 0;
-    d.word_120 = 1;
-    d.chase = 1;
-    d.zero_ctrls = 1;
-    d.send_patch = 0;
-    d.send_volume = 1;
-    d.send_pan = 1;
-    d.tempo_max = 300;
-    d.tempo_min = 1;
-    for (auto& c : d.rec_chans) c = 1;
   }
   ApplySettings(d);
   for (int t = 0; t < song::NUM_TRACKS; ++t) song::reset_track(song, t);
