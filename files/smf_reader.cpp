@@ -168,9 +168,14 @@ void on_time_signature(ImportState& st, uint32_t time, uint8_t beats, uint8_t po
     set_song_meter(st.song, beats, unit);
     return;
   }
-  // The meter map entry brings its meter records into the conductor at the bar's start.
-  if (at.bar <= UINT16_MAX)
-    (void)metermap_insert(st.song, static_cast<uint16_t>(at.bar), beats, unit);
+  // The meter map entry brings its meter records into the conductor at the bar's start. A
+  // bar that has its meter already keeps it: files repeat time signatures in every chunk, and
+  // that is no reason to tell the user the bar has been defined.
+  if (at.bar > UINT16_MAX) return;
+  const auto bar = static_cast<uint16_t>(at.bar);
+  for (const MeterEntry& m : st.song.metermap)
+    if (m.bar == bar) return;
+  (void)metermap_insert(st.song, bar, beats, unit);
 }
 
 // What one pass over a chunk does beyond walking it.

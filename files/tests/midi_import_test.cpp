@@ -230,6 +230,15 @@ TEST_F(MidiImport, FourFourChangeInBarThreeAtTick4000StartsAt3840) {
   EXPECT_EQ(bbt_to_ticks(song, Bbt{3, 1, 0}), 3840u);
 }
 
+// Format 1 files often repeat their time signatures in every track chunk.
+TEST_F(MidiImport, ATimeSignatureRepeatedInABarIsTakenOnceAndQuietly) {
+  const Bytes c = chunk(cat({meter_event(4000, 3, 2), end_of_track()}));
+  ASSERT_EQ(import(cat({header(1, 2, 480), c, c})), 1);
+  ASSERT_EQ(song.metermap.size(), 2u);
+  EXPECT_EQ(song.metermap[1].bar, 3);
+  EXPECT_TRUE(host.boxes.empty());
+}
+
 TEST_F(MidiImport, ImpossibleTimeSignaturesAreRefused) {
   const Bytes c = chunk(
       cat({meter_event(0, 4, 6), meter_event(0, 0, 2), meter_event(0, 40, 2), end_of_track()}));
