@@ -34,7 +34,7 @@ TEST_F(InstrumentFile, IncompleteLastRecordIsDropped) {
   write_bytes(instrument_db_path("bank.db"), b);
   ASSERT_EQ(load_instrument_db(db, host, "bank.db"), 1);
   ASSERT_EQ(db.records.size(), 1u);
-  EXPECT_EQ(db.records.front().patch, 20);
+  EXPECT_EQ(int{db.records.front().patch}, 20);
 }
 
 TEST_F(InstrumentFile, NameWithoutDotGetsDbInTheProgramsDirectory) {
@@ -76,7 +76,7 @@ TEST_F(InstrumentFile, FindIgnoresCaseAndRemoveUnlinks) {
   add_instrument(db, make_instrument("Drums", 0, 10, 0, 0));
   InstrumentRecord* found = find_instrument(db, "pIANO");
   ASSERT_NE(found, nullptr);
-  EXPECT_EQ(found->chan, 1);
+  EXPECT_EQ(int{found->chan}, 1);
   const InstrumentRecord outside = make_instrument("Piano", 0, 1, 1, 0);
   remove_instrument(db, &outside);
   EXPECT_EQ(db.records.size(), 2u);

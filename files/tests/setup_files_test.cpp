@@ -42,7 +42,7 @@ TEST_F(SetupFiles, ConfigurationRoundTripKeepsEverythingButPunch) {
   EXPECT_EQ(other.song.seqinfo.leadin_beats, 8);
   EXPECT_EQ(other.song.seqinfo.send_patch, 1);
   EXPECT_EQ(other.song.seqinfo.punch_on, 0);
-  EXPECT_EQ(other.song.seqinfo.punch_in, 0u);
+  EXPECT_EQ(uint32_t{other.song.seqinfo.punch_in}, 0u);
   EXPECT_STREQ(read_dirs.song, "/home/me/songs");
   EXPECT_STREQ(read_dirs.layout, "/home/me/layouts");
   EXPECT_EQ(other.song.instrument_db_name, "studio.db");

@@ -226,7 +226,7 @@ TEST_F(SongFile, PunchSettingsNeverComeBackFromAFile) {
   ASSERT_EQ(read_song_file(loaded.song, file), 1);
   EXPECT_EQ(loaded.song.seqinfo.tempo, 97);
   EXPECT_EQ(loaded.song.seqinfo.punch_on, 0);
-  EXPECT_EQ(loaded.song.seqinfo.punch_in, 0u);
+  EXPECT_EQ(uint32_t{loaded.song.seqinfo.punch_in}, 0u);
 }
 
 }  // namespace
