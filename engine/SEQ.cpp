@@ -232,7 +232,7 @@ Engine::Fed Engine::feed_event(int track) {
 // The selection runs on a tournament tree over the tracks' next playing times: the key of
 // a track is its time with the track number below it, so the smallest key is the earliest
 // event and, on equal times, the lowest track. A track that is done has the largest key.
-uint64_t Engine::play_key(int track) const {
+uint64_t Engine::queue_key(int track) const {
   const PlayInfo& pi = playinfo[track];
   if (pi.done || track > last_track) return UINT64_MAX;
   return (static_cast<uint64_t>(pi.cursor->time + pi.offset) << 8) | static_cast<uint64_t>(track);
@@ -240,13 +240,13 @@ uint64_t Engine::play_key(int track) const {
 
 void Engine::update_key(int track) {
   size_t node = song::NUM_TRACKS + static_cast<size_t>(track);
-  keys_[node] = play_key(track);
+  keys_[node] = queue_key(track);
   for (node >>= 1; node > 0; node >>= 1)
     keys_[node] = std::min(keys_[2 * node], keys_[2 * node + 1]);
 }
 
 void Engine::rebuild_keys() {
-  for (int i = 0; i < song::NUM_TRACKS; ++i) keys_[song::NUM_TRACKS + i] = play_key(i);
+  for (int i = 0; i < song::NUM_TRACKS; ++i) keys_[song::NUM_TRACKS + i] = queue_key(i);
   for (size_t node = song::NUM_TRACKS - 1; node > 0; --node)
     keys_[node] = std::min(keys_[2 * node], keys_[2 * node + 1]);
 }

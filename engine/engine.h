@@ -318,7 +318,7 @@ class Engine : public song::EngineLink {
   void cue_loop(int track, uint32_t p);
   bool queue_end_record(int track, uint32_t time);
   bool end_of_track(int track, int candidates, int linear_candidates);
-  uint64_t play_key(int track) const;
+  uint64_t queue_key(int track) const;
   void update_key(int track);
   void rebuild_keys();
   enum class Fed { Next, Full };
