@@ -5,6 +5,7 @@
 #include <new>
 
 #include "engine/engine.h"
+#include "midimux/midi_bytes.h"
 #include "song/EDIT.h"
 #include "song/messages.h"
 #include "song/undo.h"
@@ -17,13 +18,6 @@ constexpr int MSG_ONE_TRACK = 22;
 constexpr int MSG_TOO_MANY_HANGING = 86;
 constexpr int MSG_NOTES_TRUNCATED = 87;
 constexpr int HANGING_LIMIT = 100;
-
-// Data bytes that follow a channel status: 2, 2, 2, 2, 1, 1, 2 for 0x80 ... 0xE0.
-int data_bytes_of(uint8_t status) {
-  if (status >= 0xF0) return 0;
-  const int kind = (status >> 4) & 7;
-  return kind == 4 || kind == 5 ? 1 : 2;
-}
 
 uint32_t bytes_waiting(const MxBlockHeader* h) {
   return (ring_write_index(h) + h->capacity - ring_read_index(h)) % h->capacity;
@@ -77,7 +71,8 @@ int Engine::read_message(Event& record) {
   uint8_t status = 0;
   if (!ring_peek(ring, status)) return 0;
   if (status < 0x80) return -1;
-  const int data = data_bytes_of(status);
+  // An input record holds the data bytes of a channel message only.
+  const int data = status < 0xF0 ? midimux::channel_data_bytes(status) : 0;
   if (bytes_waiting(ring) < static_cast<uint32_t>(5 + data)) return 0;
   uint8_t bytes[7] = {};
   for (int i = 0; i < 5 + data; ++i) bytes[i] = take_byte(ring);

@@ -8,6 +8,7 @@
 #include <new>
 
 #include "files/file_io.h"
+#include "midimux/midi_bytes.h"
 #include "song/CONDUCT.h"
 #include "song/EDIT.h"
 #include "song/messages.h"
@@ -86,23 +87,6 @@ struct Chunk {
   const uint8_t* end;
   bool truncated;
 };
-
-bool is_three_byte(uint8_t status) {
-  return status < 0xC0 || status >= 0xE0;
-}
-
-// Data bytes of stray system messages that a file should not hold; they are stepped over.
-int system_data_bytes(uint8_t status) {
-  switch (status) {
-    case 0xF1:
-    case 0xF3:
-      return 1;
-    case 0xF2:
-      return 2;
-    default:
-      return 0;
-  }
-}
 
 struct ImportState {
   Song& song;
@@ -280,7 +264,7 @@ bool walk_chunk(ImportState* st, const Chunk& c, const PassTarget& target, uint3
         continue;  // a data byte before any status says nothing
       }
       uint8_t d2 = 0;
-      if (is_three_byte(status)) {
+      if (midimux::channel_data_bytes(status) == 2) {
         if (p == end) return false;
         d2 = *p++;
       }
@@ -314,7 +298,8 @@ bool walk_chunk(ImportState* st, const Chunk& c, const PassTarget& target, uint3
       }
       ++n;
     } else {
-      for (int k = system_data_bytes(b); k > 0 && p != end && *p < 0x80; --k) ++p;
+      // Stray system messages that a file should not hold are stepped over.
+      for (int k = midimux::system_data_bytes(b); k > 0 && p != end && *p < 0x80; --k) ++p;
     }
   }
 }

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "files/file_io.h"
+#include "midimux/midi_bytes.h"
 #include "song/messages.h"
 
 namespace morvane::files {
@@ -254,7 +255,7 @@ void event_track(const Song& song, Bytes& b, int track) {
       if (status != running) *w++ = rechannel ? static_cast<uint8_t>((status & 0xF0) | c) : status;
       running = status;
       *w++ = e->data1 & 0x7F;
-      if (status < 0xC0 || status >= 0xE0) *w++ = e->data2 & 0x7F;
+      if (midimux::channel_data_bytes(status) == 2) *w++ = e->data2 & 0x7F;
     }
     b.release(w);
     end_time = static_cast<uint32_t>(std::min<uint64_t>(offset + e->time, UINT32_MAX));

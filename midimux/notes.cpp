@@ -1,6 +1,8 @@
 // Note bookkeeping and the input byte-stream parser.
 #include "midimux/notes.h"
 
+#include "midimux/midi_bytes.h"
+
 namespace morvane::midimux {
 
 void NoteTracker::track(int port, const uint8_t* b, size_t n) {
@@ -26,26 +28,9 @@ void NoteTracker::end_all(const std::function<void(int, uint8_t, uint8_t)>& end)
   }
 }
 
-namespace {
-
-size_t data_bytes_of(uint8_t status) {
-  if (status < 0xF0) return (status & 0xF0) == 0xC0 || (status & 0xF0) == 0xD0 ? 1 : 2;
-  switch (status) {
-    case 0xF1:
-    case 0xF3:
-      return 1;
-    case 0xF2:
-      return 2;
-    default:
-      return 0;
-  }
-}
-
-}  // namespace
-
 void MidiParser::start(uint8_t status, const Sink& sink) {
   message_.assign(1, status);
-  expected_ = data_bytes_of(status);
+  expected_ = static_cast<size_t>(data_bytes(status));
   running_ = status < 0xF0 ? status : 0;
   if (expected_ == 0) {
     sink(message_.data(), 1);
@@ -94,7 +79,7 @@ int MidiParser::feed(const uint8_t* bytes, size_t n, const Sink& sink) {
     if (message_.empty()) {
       if (!running_) continue;  // a data byte with no status to belong to
       message_.assign(1, running_);
-      expected_ = data_bytes_of(running_);
+      expected_ = static_cast<size_t>(data_bytes(running_));
     }
     message_.push_back(b);
     if (message_.size() == expected_ + 1) {

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "midimux/midi_bytes.h"
 #include "midimux/ring.h"
 #include "midimux/stats.h"
 
@@ -52,11 +53,5 @@ class QueueReader {
   QueueItem item_;
   std::vector<uint8_t> sysex_;
 };
-
-// Data bytes a channel message carries after its status: 2, 2, 2, 2, 1, 1, 2 for 0x80-0xE0.
-inline int channel_data_bytes(uint8_t status) {
-  const int kind = status & 0xF0;
-  return (kind == 0xC0 || kind == 0xD0) ? 1 : 2;
-}
 
 }  // namespace morvane::midimux

@@ -9,6 +9,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "midimux/midi_bytes.h"
 #include "midimux/ring.h"
 
 namespace morvane::midimux::testing {
@@ -155,7 +156,7 @@ std::vector<uint8_t> VirtualDriver::read_input() {
     return out;
   }
   size_t n = 5;
-  if (status < 0xF0) n += (status & 0xF0) == 0xC0 || (status & 0xF0) == 0xD0 ? 1 : 2;
+  if (status < 0xF0) n += static_cast<size_t>(channel_data_bytes(status));
   for (size_t i = 0; i < n && i < ring.used(); ++i) out.push_back(ring.peek(i));
   ring.consume(out.size());
   return out;
