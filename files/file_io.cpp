@@ -7,11 +7,12 @@
 
 #include <algorithm>
 #include <atomic>
-#include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <new>
+
+#include "song/text.h"
 
 namespace morvane::files {
 
@@ -123,13 +124,8 @@ OpenFileRecord open_error(int errno_value, const std::string& path) {
 }
 
 bool has_extension(std::string_view name, std::string_view ext) {
-  if (name.size() < ext.size()) return false;
-  const std::string_view tail = name.substr(name.size() - ext.size());
-  for (size_t i = 0; i < ext.size(); ++i)
-    if (std::toupper(static_cast<unsigned char>(tail[i])) !=
-        std::toupper(static_cast<unsigned char>(ext[i])))
-      return false;
-  return true;
+  return name.size() >= ext.size() &&
+         song::equal_ignoring_case(name.substr(name.size() - ext.size()), ext);
 }
 
 std::string with_extension(const std::string& path, std::string_view ext) {

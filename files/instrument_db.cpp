@@ -3,12 +3,12 @@
 
 #include <unistd.h>
 
-#include <cctype>
 #include <cerrno>
 #include <cstring>
 
 #include "files/file_io.h"
 #include "song/messages.h"
+#include "song/text.h"
 
 namespace morvane::files {
 
@@ -26,15 +26,6 @@ std::string binary_directory() {
 std::string& directory_storage() {
   static std::string directory = binary_directory();
   return directory;
-}
-
-bool equal_ignoring_case(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i)
-    if (std::tolower(static_cast<unsigned char>(a[i])) !=
-        std::tolower(static_cast<unsigned char>(b[i])))
-      return false;
-  return true;
 }
 
 }  // namespace
@@ -128,7 +119,7 @@ void remove_instrument(InstrumentDb& db, const InstrumentRecord* record) {
 
 InstrumentRecord* find_instrument(InstrumentDb& db, std::string_view name) {
   for (InstrumentRecord& r : db.records)
-    if (equal_ignoring_case(instrument_name(r), name)) return &r;
+    if (song::equal_ignoring_case(instrument_name(r), name)) return &r;
   return nullptr;
 }
 
