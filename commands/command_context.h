@@ -4,6 +4,7 @@
 #pragma once
 
 #include <string_view>
+#include <type_traits>
 
 #include "commands/edit_settings.h"
 #include "song/CUTPASTE.h"
@@ -68,30 +69,90 @@ inline void mark_processed(Event* e) {
   e->status &= 0x7F;
 }
 
+// Whether f is a note-off, not marked, of the note's key and channel.
+inline bool ends_note(const Event& on, const Event& f) {
+  return !f.is_marked() && f.is_note_off() && f.data1 == on.data1 && f.channel() == on.channel();
+}
+
 // find_note_off's pairing, inline for the walks over whole songs: the first note-off of the
 // note's key and channel after it that is not marked.
 inline Event* note_off_of(Event* on) {
   for (Event* f = on + 1; !f->is_end(); ++f)
-    if (!f->is_marked() && f->is_note_off() && f->data1 == on->data1 &&
-        f->channel() == on->channel())
-      return f;
+    if (ends_note(*on, *f)) return f;
   return nullptr;
 }
+
+namespace walk_detail {
+
+// Whether b, standing right after a at the same time, is a note-on that sort_track swaps
+// with the note-off a of the same key.
+inline bool swapped_pair(const Event& a, const Event& b) {
+  return (a.status & 0x90) == 0x90 && a.status != song::SYSEX && b.status == a.status &&
+         b.data1 == a.data1 && a.data2 == 0;
+}
+
+// The walk over one track; with Ordered it also tells whether the track needs sort_track
+// afterwards. A step changes only its own event and events after it, so every record the
+// walk has passed is final and each neighbouring pair is compared once. A step that returns
+// bool says with true that it is done with the record after its event too (a note-off right
+// after its note), and the walk passes over that record. The step is taken by value, so that
+// what it holds stays in registers: the walk writes bytes of events, which the compiler could
+// not otherwise tell apart from the step's own values.
+template <bool Ordered, class Step>
+bool walk_track(Song& song, const song::EventFilter& filter, int track, Step step) {
+  song::RegionCursor regions(song);
+  const bool all_times = regions.all_times();
+  const bool everything = all_times && filter.passes_everything();
+  const song::FilterTest passes(song, filter);
+  // Whether a record the walk passed leaves sort_track something to do: it is earlier than
+  // the one before it, or the two are a pair sort_track swaps.
+  const Event* before = nullptr;
+  uint32_t before_time = 0;
+  bool unsorted = false;
+  const auto passed = [&](const Event* r) {
+    if constexpr (Ordered) {
+      const uint32_t time = r->time;
+      if (before_time >= time && before)
+        unsorted |= before_time > time || swapped_pair(*before, *r);
+      before = r;
+      before_time = time;
+    }
+  };
+  Event* e = song.patinfo[track].begaddr();
+  for (; !e->is_end(); ++e) {
+    if (e->is_marked()) {
+      e->status |= 0x80;
+    } else if (everything || ((all_times || regions.contains(e->time)) && passes(e))) {
+      if constexpr (std::is_same_v<std::invoke_result_t<Step&, Event*>, bool>) {
+        if (step(e)) passed(e++);
+      } else {
+        step(e);
+      }
+    }
+    passed(e);
+  }
+  // A DATA_END standing among the records is sort_track's to move.
+  return unsorted || e != song.patinfo[track].end_record();
+}
+
+}  // namespace walk_detail
 
 // Calls step(e) for every qualifying event of the track in array order, DATA_END excluded,
 // and clears the processed marks it passes.
 template <class Step>
 void walk_qualifying(Song& song, const song::EventFilter& filter, int track, Step&& step) {
-  const bool all_times = song.regions.region_count == 0;
-  const bool everything = all_times && filter.passes_everything();
-  const song::FilterTest passes(song, filter);
-  for (Event* e = song.patinfo[track].begaddr(); !e->is_end(); ++e) {
-    if (e->is_marked()) {
-      e->status |= 0x80;
-    } else if (everything || ((all_times || song::in_regions(song, e->time)) && passes(e))) {
-      step(e);
-    }
-  }
+  walk_detail::walk_track<false>(song, filter, track, step);
+}
+
+// walk_qualifying for the commands that move events in time, with the track back in time
+// order afterwards: sort_track runs when the walk left it something to do, and otherwise
+// only the end marker is placed again, as sort_track would.
+template <class Step>
+void walk_and_sort(Song& song, const song::EventFilter& filter, int track, Step&& step) {
+  if (walk_detail::walk_track<true>(song, filter, track, step))
+    song::sort_track(song, track);
+  else
+    song::update_end_time(song, track);
 }
 
 }  // namespace morvane::commands

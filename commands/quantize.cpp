@@ -9,11 +9,21 @@ namespace morvane::commands {
 
 namespace {
 
-// The note-off of a note, found among those not yet moved, and marked as moved.
-Event* take_note_off(Event* on) {
+// The note-off of a note further on, found among those not yet moved, and marked as moved.
+[[gnu::noinline]] Event* take_later_note_off(Event* on) {
   Event* off = note_off_of(on);
   if (off) mark_processed(off);
   return off;
+}
+
+// The note-off of a note; the one right after it is the common case and stays inline.
+inline Event* take_note_off(Event* on) {
+  return note_off_follows(on) ? on + 1 : take_later_note_off(on);
+}
+
+// What a note step returns to the walk: whether it took the note-off right after the note.
+bool took_next(const Event* on, const Event* off) {
+  return off == on + 1;
 }
 
 void begin_command(CommandContext& ctx, std::string_view label) {
@@ -86,8 +96,10 @@ void quantize_notes(Song& song, const song::EventFilter& filter, uint32_t g, int
                     uint32_t strength) {
   if (g == 0) return;
   const Grid grid(g);
-  walk_selected_notes(song, filter, true, [&](Event* on) {
-    quantize_note_on_grid(on, take_note_off(on), grid, method, strength);
+  walk_selected_notes(song, filter, true, [grid, method, strength](Event* on) {
+    Event* off = take_note_off(on);
+    quantize_note_on_grid(on, off, grid, method, strength);
+    return took_next(on, off);
   });
 }
 
@@ -107,10 +119,11 @@ void swing_notes(Song& song, const song::EventFilter& filter, double x, uint32_t
       moved = static_cast<uint32_t>(j * (b / (4.0 - x)));
     }
     on->time = (on->time / b) * b + moved;
-    if (off) {
-      off->time = on->time + duration;
-      mark_processed(off);
-    }
+    if (!off) return false;
+    off->time = on->time + duration;
+    if (took_next(on, off)) return true;
+    mark_processed(off);
+    return false;
   });
 }
 
@@ -132,6 +145,7 @@ void humanize_notes(Song& song, const song::EventFilter& filter, HumanizeRandom&
       const uint32_t dd = (d * random.draw()) / 32768;
       if (off) off->time += dd;
     }
+    return took_next(on, off);
   });
 }
 

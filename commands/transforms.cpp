@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "song/CONDUCT.h"
 #include "song/messages.h"
@@ -21,8 +22,10 @@ template <class Step>
 void for_each_selected(Song& song, const song::EventFilter& filter, bool sort, Step&& step) {
   for (int t = 0; t < song::NUM_TRACKS; ++t) {
     if (!selected(song, t)) continue;
-    walk_qualifying(song, filter, t, step);
-    if (sort) song::sort_track(song, t);
+    if (sort)
+      walk_and_sort(song, filter, t, step);
+    else
+      walk_qualifying(song, filter, t, step);
   }
 }
 
@@ -71,32 +74,51 @@ bool is_key_after_touch(const Event& e) {
   return e.kind() == 0xA0;
 }
 
-// The message that refuses the transpose, or 0. With nothing marked and no filter the
-// check is a plain pass for the lowest and highest pitch.
+// A note-on with a velocity or a key after touch whose pitch would leave 0-127.
+inline bool leaves_range(const Event& e, int amount) {
+  const bool pitched = (e.kind() == 0x90 && e.data2 > 0) || e.kind() == 0xA0;
+  return pitched & (static_cast<unsigned>(e.data1 + amount) > 127);
+}
+
+// leaves_range over a whole track, each record read as one 64-bit word and tested without
+// branches, so that the compiler takes several records at a time.
+bool any_leaves_range(const song::PatInfo& p, int amount) {
+  const uint64_t a = static_cast<uint64_t>(static_cast<int64_t>(amount));
+  uint64_t out = 0;
+  const Event* const end = p.end_record();
+  for (const Event* e = p.begaddr(); e < end; ++e) {
+    uint64_t w;
+    std::memcpy(&w, e, sizeof w);
+    const uint64_t kind = w & 0xF0;
+    const uint64_t note = ((kind ^ 0x90) - 1) >> 63;  // 1 when the kind is 0x90
+    const uint64_t key_touch = ((kind ^ 0xA0) - 1) >> 63;
+    const uint64_t velocity = (0 - ((w >> 48) & 0xFF)) >> 63;  // 1 when data2 is not 0
+    const uint64_t pitched = (note & velocity) | key_touch;
+    out |= (0 - pitched) & ((((w >> 40) & 0xFF) + a) >> 7);  // pitch + amount outside 0-127
+  }
+  return out != 0;
+}
+
+// The message that refuses the transpose, or 0: with a rise only a pitch above 127 can
+// refuse it, with a fall only one below 0. With nothing marked and no filter the check is a
+// plain pass.
 int transposed_out_of_range(Song& song, const song::EventFilter& filter, int amount) {
   const bool everything = song.regions.region_count == 0 && filter.passes_everything();
-  int low = 255, high = -1;
-  for (int t = 0; t < song::NUM_TRACKS; ++t) {
+  bool out = false;
+  for (int t = 0; t < song::NUM_TRACKS && !out; ++t) {
     if (!selected(song, t)) continue;
     if (everything) {
-      const song::PatInfo& p = song.patinfo[t];
-      for (uint32_t i = 0; i + 1 < p.num_events; ++i) {
-        const Event& e = p.block[i];
-        const bool pitched = (e.kind() == 0x90 && e.data2 > 0) || e.kind() == 0xA0;
-        high = std::max(high, pitched ? int{e.data1} : -1);
-        low = std::min(low, pitched ? int{e.data1} : 255);
-      }
+      out = any_leaves_range(song.patinfo[t], amount);
       continue;
     }
-    walk_qualifying(song, filter, t, [&](Event* e) {
-      if (!(e->is_note_on() || is_key_after_touch(*e))) return;
-      high = std::max(high, int{e->data1});
-      low = std::min(low, int{e->data1});
-    });
+    walk_qualifying(song, filter, t, [&](Event* e) { out |= leaves_range(*e, amount); });
   }
-  if (high >= 0 && high + amount > 127) return MSG_TOO_HIGH;
-  if (high >= 0 && low + amount < 0) return MSG_TOO_LOW;
-  return 0;
+  if (!out) return 0;
+  return amount > 0 ? MSG_TOO_HIGH : MSG_TOO_LOW;
+}
+
+inline void add_to_pitch(Event& e, uint8_t amount) {
+  e.data1 = static_cast<uint8_t>(e.data1 + amount);
 }
 
 uint8_t range_pitch(int p, int fl, int fh, int tl, int th) {
@@ -213,21 +235,26 @@ int transpose(Song& song, const song::EventFilter& filter, int amount) {
     ShowMessage(*song.host, message);
     return 0;
   }
-  for_each_selected(song, filter, false, [&](Event* e) {
-    if (!(e->is_note_on() || is_key_after_touch(*e))) return;
-    if (e->is_note_on()) {
-      if (Event* off = note_off_of(e)) {
-        off->data1 = static_cast<uint8_t>(off->data1 + amount);
-        mark_processed(off);
-      }
+  // A note-off right after its note is the one the search finds first; it needs no mark, and
+  // the walk steps over it.
+  const auto step = static_cast<uint8_t>(amount);
+  for_each_selected(song, filter, false, [step](Event* e) {
+    if (is_key_after_touch(*e)) add_to_pitch(*e, step);
+    if (!e->is_note_on()) return false;
+    const bool next = ends_note(*e, e[1]);
+    if (Event* off = next ? e + 1 : note_off_of(e)) {
+      add_to_pitch(*off, step);
+      if (!next) mark_processed(off);
     }
-    e->data1 = static_cast<uint8_t>(e->data1 + amount);
+    add_to_pitch(*e, step);
+    return next;
   });
   return 1;
 }
 
 void transpose_range(Song& song, int fl, int fh, int tl, int th) {
   if (fl > fh) return;
+  song::RegionCursor regions(song);
   for (int t = 0; t < song::NUM_TRACKS; ++t) {
     if (!selected(song, t)) continue;
     for (Event* e = song.patinfo[t].begaddr(); !e->is_end(); ++e) {
@@ -235,7 +262,7 @@ void transpose_range(Song& song, int fl, int fh, int tl, int th) {
         e->status |= 0x80;
         continue;
       }
-      if (!e->is_note_on() || !song::in_regions(song, e->time)) continue;
+      if (!e->is_note_on() || !regions.contains(e->time)) continue;
       if (e->data1 < fl || e->data1 > fh) continue;
       const uint8_t pitch = range_pitch(e->data1, fl, fh, tl, th);
       if (Event* off = note_off_of(e)) {

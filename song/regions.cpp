@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <utility>
 
 #include "song/CONDUCT.h"
 #include "song/song.h"
@@ -101,6 +102,31 @@ std::vector<std::string> bookmark_lines(const Song& song) {
 
 bool in_regions(const Song& song, uint32_t time) {
   return song.regions.region_count == 0 || region_of(song.regions, time) >= 0;
+}
+
+// A region typed with its end before its start holds no time and is left out.
+RegionCursor::RegionCursor(const Song& song) {
+  const Regions& r = song.regions;
+  if (r.region_count == 0) return;
+  all_ = false;
+  std::array<std::pair<uint32_t, uint32_t>, REGION_LIMIT> spans;
+  int n = 0;
+  for (int i = 0; i < r.region_count; ++i)
+    if (r.from[i] <= r.to[i]) spans[n++] = {r.from[i], r.to[i]};
+  std::sort(spans.begin(), spans.begin() + n);
+  for (int i = 0; i < n; ++i) {
+    if (count_ > 0 && spans[i].first <= to_[count_ - 1]) {
+      to_[count_ - 1] = std::max(to_[count_ - 1], spans[i].second);
+      continue;
+    }
+    from_[count_] = spans[i].first;
+    to_[count_] = spans[i].second;
+    ++count_;
+  }
+}
+
+void RegionCursor::seek(uint32_t time) {
+  at_ = static_cast<int>(std::lower_bound(to_.begin(), to_.begin() + count_, time) - to_.begin());
 }
 
 uint32_t region_start_of(const Song& song, const Event& e) {

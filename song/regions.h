@@ -46,6 +46,32 @@ void set_last_region(Song& song, uint32_t from, uint32_t to);
 void delete_region(Song& song, int index);
 // True when no region exists or some region holds the time, both ends included.
 bool in_regions(const Song& song, uint32_t time);
+
+// in_regions for a walk along a track: the regions merged once into sorted, disjoint spans,
+// and a cursor that moves forward with the times of a sorted track, so each test costs next
+// to nothing however many regions there are. A time earlier than the one before searches
+// the spans again, so any order of times gives in_regions' answer.
+class RegionCursor {
+ public:
+  explicit RegionCursor(const Song& song);
+  bool all_times() const { return all_; }
+  bool contains(uint32_t time) {
+    if (all_) return true;
+    if (time < last_) seek(time);
+    last_ = time;
+    while (at_ < count_ && to_[at_] < time) ++at_;
+    return at_ < count_ && from_[at_] <= time;
+  }
+
+ private:
+  void seek(uint32_t time);
+  bool all_ = true;
+  int count_ = 0;
+  int at_ = 0;
+  uint32_t last_ = 0;
+  std::array<uint32_t, REGION_LIMIT> from_{};
+  std::array<uint32_t, REGION_LIMIT> to_{};
+};
 uint32_t region_start_of(const Song& song, const Event& e);
 uint32_t region_end_of(const Song& song, const Event& e);
 uint32_t regions_start(const Song& song);

@@ -77,10 +77,12 @@ void BM_Quantize(benchmark::State& state) {
     song::PatInfo& p = s.song.patinfo[t];
     for (uint32_t i = 0, k = 0; i + 1 < p.num_events; ++i) {
       Event& e = p.block[i];
-      if (e.is_note_on())
-        e.time = ++k * 120 + (k * 7) % 31;
-      else if (e.is_note_off())
+      if (e.is_note_on()) {
+        ++k;
+        e.time = k * 120 + (k * 7) % 31;
+      } else if (e.is_note_off()) {
         e.time = k * 120 + 60;
+      }
     }
     played[t].assign(p.begaddr(), p.begaddr() + p.num_events);
   }

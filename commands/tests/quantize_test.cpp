@@ -110,6 +110,29 @@ TEST_F(QuantizeTest, OverlappingNotesOfOneKeyMoveEachNoteOffOnce) {
   for (const Event& e : track(0)) EXPECT_FALSE(e.is_marked());
 }
 
+// The walk leaves each track as sort_track would: notes moved past one another are put back
+// in time order, and a note-off left just before a note-on of its key at the same time
+// trades velocities with it.
+TEST_F(QuantizeTest, TheTrackEndsInTheOrderSortTrackGives) {
+  state.quantize.grid_choice = GRID_OTHER;
+  state.quantize.other_grid = 100;
+  set_notes(0, {note(90, 95, 60), note(96, 99, 62)});
+  ASSERT_EQ(Quantize(ctx), 1);
+  EXPECT_EQ(times(0), (std::vector<uint32_t>{100, 100, 103, 105}));
+  std::vector<int> pitches;
+  for (const Event& e : events(0)) pitches.push_back(e.data1);
+  EXPECT_EQ(pitches, (std::vector<int>{60, 62, 62, 60}));
+
+  state.quantize.method = METHOD_NOTE_ON_ONLY;
+  set_notes(0, {note(0, 100, 60, 90), note(110, 150, 60, 70)});
+  ASSERT_EQ(Quantize(ctx), 1);
+  EXPECT_EQ(times(0), (std::vector<uint32_t>{0, 100, 100, 150}));
+  std::vector<int> velocities;
+  for (const Event& e : events(0)) velocities.push_back(e.data2);
+  EXPECT_EQ(velocities, (std::vector<int>{90, 70, 0, 0}));
+  EXPECT_EQ(song.patinfo[0].end_record()->time, 1920u);
+}
+
 TEST_F(QuantizeTest, AGridOfZeroTicksIsRefusedAndNothingChanges) {
   set_notes(0, {note(70, 100)});
   state.quantize.grid_choice = GRID_OTHER;

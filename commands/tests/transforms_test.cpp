@@ -120,6 +120,33 @@ TEST_F(TransformTest, TransposeMovesNotesWithTheirOffsAndKeyAfterTouch) {
   EXPECT_EQ(e[3].data1, 60);
 }
 
+// Each qualifying note takes the first free note-off of its key after it, whether that
+// follows at once or comes after other notes of the key; note-offs no note claims stay.
+TEST_F(TransformTest, TransposeTakesEachNoteOffWithItsOwnNote) {
+  struct Case {
+    uint32_t region_to;  // 0: no region
+    std::vector<int> pitches;
+  };
+  const Case cases[] = {
+      {0, {60, 62, 62, 62, 62, 60, 66, 66, 66, 66}},
+      {15, {60, 62, 60, 62, 60, 60, 64, 64, 64, 64}},
+  };
+  for (const Case& c : cases) {
+    set_events(
+        0, {make_event(0x80, 0, 60, 0), make_event(0x90, 10, 60, 90), make_event(0x90, 20, 60, 90),
+            make_event(0x80, 30, 60, 0), make_event(0x90, 40, 60, 0), make_event(0x90, 50, 60, 0),
+            make_event(0x90, 60, 64, 90), make_event(0x90, 61, 64, 90), make_event(0x90, 62, 64, 0),
+            make_event(0x80, 70, 64, 0)});
+    song::clear_regions(song);
+    if (c.region_to) song::add_region(song, 0, c.region_to);
+    ASSERT_EQ(transpose(song, state.filter, 2), 1);
+    std::vector<int> pitches;
+    for (const Event& e : events(0)) pitches.push_back(e.data1);
+    EXPECT_EQ(pitches, c.pitches) << "region to " << c.region_to;
+    for (const Event& e : track(0)) EXPECT_FALSE(e.is_marked());
+  }
+}
+
 TEST_F(TransformTest, UndoTakesBackATransposeAndARemap) {
   set_events(
       2, {make_event(0x90, 0, 60, 100), make_event(0xB0, 5, 64, 127), make_event(0x90, 10, 60, 0)});

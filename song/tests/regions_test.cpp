@@ -68,6 +68,30 @@ TEST_F(RegionsTest, ABarIsMarkedWhenItsFirstAndLastTicksAreMarked) {
   EXPECT_EQ(bar_marked(song, 999), 1);
 }
 
+// The walks' cursor gives in_regions' answer for overlapping, nested, touching and reversed
+// regions, for times met in order and for times that go back.
+TEST_F(RegionsTest, TheCursorAgreesWithTheRegionTestInAnyOrderOfTimes) {
+  add_region(song, 500, 900);
+  add_region(song, 100, 200);
+  add_region(song, 150, 400);  // overlaps the one before
+  add_region(song, 600, 700);  // inside the first
+  add_region(song, 401, 450);  // touches 150-400
+  add_region(song, 2000, 0xFFFFFFFF);
+  edit_region(song, 5, 3000, 2900);  // typed end before start: holds nothing
+  add_region(song, 5000, 0xFFFFFFFF);
+  std::vector<uint32_t> times;
+  for (uint32_t t = 0; t < 1100; t += 7) times.push_back(t);
+  for (uint32_t t : {99u, 100u, 200u, 400u, 401u, 450u, 451u, 900u, 901u, 2950u, 4999u, 5000u,
+                     0xFFFFFFFFu, 0u, 450u, 120u, 0xFFFFFFFFu, 3u})
+    times.push_back(t);
+  RegionCursor cursor(song);
+  for (uint32_t t : times) EXPECT_EQ(cursor.contains(t), in_regions(song, t)) << "time " << t;
+  clear_regions(song);
+  RegionCursor everything(song);
+  EXPECT_TRUE(everything.all_times());
+  EXPECT_TRUE(everything.contains(12345));
+}
+
 TEST_F(RegionsTest, MarkCommandsReplaceTheRegions) {
   add_region(song, 5, 6);
   mark_to_end(song, 960);
