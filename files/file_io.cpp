@@ -225,6 +225,12 @@ void SafeFileWriter::discard() {
   }
 }
 
+bool failed_to_open(Host& host, const SafeFileWriter& out, const std::string& path) {
+  if (out.is_open()) return false;
+  ReportFileError(host, open_error(out.error(), path));
+  return true;
+}
+
 }  // namespace morvane::files
 
 namespace morvane::files {

@@ -175,4 +175,8 @@ class SafeFileWriter {
   size_t used_ = 0;
 };
 
+// True when out could not create its temporary file; the file error for path has then been
+// shown, and the caller only stops.
+bool failed_to_open(Host& host, const SafeFileWriter& out, const std::string& path);
+
 }  // namespace morvane::files

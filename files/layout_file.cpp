@@ -53,10 +53,7 @@ bool read_all(ByteCursor& in, Layout& layout) {
 int SaveLayout(Host& host, const Layout& layout, const std::string& path) {
   WaitCursor wait(host);
   SafeFileWriter out(path);
-  if (!out.is_open()) {
-    ReportFileError(host, open_error(out.error(), path));
-    return 0;
-  }
+  if (failed_to_open(host, out, path)) return 0;
   put(out, layout.frame);
   for (const WindowPlacement& w : layout.permanent) put(out, w);
   const size_t count = std::min(layout.views.size(), LAYOUT_VIEW_LIMIT);
