@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <array>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -101,15 +102,17 @@ class Reader {
   size_t at_ = 0;
 };
 
-// Makes sure dir is a directory of this user's that nobody else may enter.
-int private_directory(const std::string& dir) {
+// Makes sure dir is a directory of this user's that nobody else may enter: 0, or the error.
+// taken says the name is held by something else (another user's directory, one that others
+// could enter, a link, a file), which is never used or changed.
+int private_directory(const std::string& dir, bool& taken) {
+  taken = false;
   if (::mkdir(dir.c_str(), 0700) == 0) return 0;
   if (errno != EEXIST) return errno;
   struct stat st {};
   if (::lstat(dir.c_str(), &st) != 0) return errno;
-  if (!S_ISDIR(st.st_mode) || st.st_uid != ::geteuid()) return EACCES;
-  if ((st.st_mode & 077) != 0 && ::chmod(dir.c_str(), 0700) != 0) return errno;
-  return 0;
+  taken = !S_ISDIR(st.st_mode) || st.st_uid != ::geteuid() || (st.st_mode & 0777) != 0700;
+  return taken ? EACCES : 0;
 }
 
 bool read_whole_file(int fd, std::vector<uint8_t>& out) {
@@ -235,12 +238,29 @@ std::string temp_dir_from_environment() {
 UndoFile::UndoFile(std::string temp_dir) {
   if (temp_dir.empty()) temp_dir = ".";
   if (temp_dir.back() != '/') temp_dir += '/';
-  dir_ = temp_dir + "morvane-" + std::to_string(::geteuid());
+  parent_ = temp_dir;
+  dir_ = parent_ + "morvane-" + std::to_string(::geteuid());
   path_ = dir_ + "/" + std::string(UNDO_FILE_NAME);
 }
 
 UndoFile::~UndoFile() {
   ::unlink(path_.c_str());
+  if (own_fallback_) ::rmdir(dir_.c_str());
+}
+
+// The directory is checked before every snapshot. Once its name is found taken, a directory
+// made with mkdtemp ("morvane-<uid>-XXXXXX", mode 0700) takes its place for the session; one
+// of those found taken in turn is left alone and another is made.
+int UndoFile::ready_directory() {
+  bool taken = false;
+  const int error = private_directory(dir_, taken);
+  if (!taken) return error;
+  std::string pattern = parent_ + "morvane-" + std::to_string(::geteuid()) + "-XXXXXX";
+  if (!::mkdtemp(pattern.data())) return errno;
+  dir_ = pattern;
+  path_ = dir_ + "/" + std::string(UNDO_FILE_NAME);
+  own_fallback_ = true;
+  return 0;
 }
 
 std::string UndoFile::menu_text() const {
@@ -253,21 +273,29 @@ int UndoFile::fail_open(Song& song, int error) {
   return 0;
 }
 
-int UndoFile::undo_snapshot(Song& song, std::string_view name) {
+int UndoFile::undo_snapshot(Song& song, std::string_view name, const TrackSet& also_changed) {
   std::optional<WaitCursor> wait;
   if (song.host) wait.emplace(*song.host);
-  if (const int error = private_directory(dir_)) return fail_open(song, error);
+  if (const int error = ready_directory()) return fail_open(song, error);
   if (::unlink(path_.c_str()) != 0 && errno != ENOENT) return fail_open(song, errno);
   const int fd = ::open(path_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
   if (fd < 0) return fail_open(song, errno);
+  // The file tells which tracks it holds by the selected flags of its settings records.
+  auto settings = std::make_unique<std::array<TrkInfo, NUM_TRACKS>>(song.trkinfo);
+  held_unselected_.reset();
+  for (int t = 0; t < NUM_TRACKS; ++t) {
+    if (!also_changed[t] || (*settings)[t].selected) continue;
+    (*settings)[t].selected = 1;
+    held_unselected_.set(t);
+  }
   Writer out(fd);
-  out.put(song.trkinfo.data(), TRKINFO_BYTES);
+  out.put(settings->data(), TRKINFO_BYTES);
   for (const PatInfo& p : song.patinfo) {
     out.put32(0);
     out.put32(p.num_events);
   }
   for (int t = 0; t < NUM_TRACKS; ++t) {
-    if (!song.trkinfo[t].selected) continue;
+    if (!(*settings)[t].selected) continue;
     const PatInfo& p = song.patinfo[t];
     out.put(p.begaddr(), size_t{p.num_events} * sizeof(Event));
     for (const Event* e = p.begaddr(); !e->is_end(); ++e) {
@@ -292,14 +320,16 @@ int UndoFile::undo_snapshot(Song& song, std::string_view name) {
 
 namespace {
 
-// Makes the built arrays and the saved settings and conductor the song's.
+// Makes the built arrays and the saved settings and conductor the song's; the tracks held
+// only because the edit changed them go back to being unselected.
 void install_snapshot(Song& song, const Snapshot& snapshot,
-                      std::vector<std::unique_ptr<Event[]>>& blocks) {
+                      std::vector<std::unique_ptr<Event[]>>& blocks, const TrackSet& unselected) {
   for (size_t i = 0; i < snapshot.tracks.size(); ++i) {
     const int t = snapshot.tracks[i].track;
     release_track_sysex(song, t);
     replace_track_array(song, t, std::move(blocks[i]), snapshot.num_events[t]);
     song.trkinfo[t] = snapshot.trkinfo[t];
+    if (unselected[t]) song.trkinfo[t].selected = 0;
   }
   ConductorEdit edit(song);
   std::memcpy(song.conductor(), snapshot.conductor,
@@ -332,7 +362,7 @@ int UndoFile::undo_restore(Song& song) {
     if (song.host) ShowOutOfMemory(*song.host);
     return 0;
   }
-  install_snapshot(song, *snapshot, blocks);
+  install_snapshot(song, *snapshot, blocks, held_unselected_);
   undo_valid_ = false;
   if (remembered >= 0) {
     song.cur_track = remembered;

@@ -3,6 +3,7 @@
 // Edit > Undo reads it back once.
 #pragma once
 
+#include <bitset>
 #include <string>
 #include <string_view>
 
@@ -12,20 +13,28 @@ namespace morvane::song {
 
 inline constexpr std::string_view UNDO_FILE_NAME = "morvane.und";
 
+// Tracks by number, for the tracks an edit changes besides the selected ones.
+using TrackSet = std::bitset<NUM_TRACKS>;
+
 // The temporary directory read at program start: TMP if set, else TEMP, else the system's.
 std::string temp_dir_from_environment();
 
 class UndoFile {
  public:
   // The file lives in a private directory of the user's (mode 0700) inside temp_dir, so no
-  // other user can plant or read it.
+  // other user can plant or read it. When that directory's name is taken by anything else,
+  // a fresh private directory beside it serves for the rest of the session.
   explicit UndoFile(std::string temp_dir = temp_dir_from_environment());
-  ~UndoFile();  // the undo file goes when the program ends
+  ~UndoFile();  // the undo file goes when the program ends, with a directory made for it
   UndoFile(const UndoFile&) = delete;
   UndoFile& operator=(const UndoFile&) = delete;
 
-  // 1 written; 0 when it could not be (the edit goes on either way).
-  [[nodiscard]] int undo_snapshot(Song& song, std::string_view name);
+  // 1 written; 0 when it could not be (the edit goes on either way). also_changed names the
+  // tracks the edit changes that are not selected (a paste spilling past the selection):
+  // their events go into the file as well, under a selected flag in the saved settings, and
+  // the restore gives them back unselected, as they were.
+  [[nodiscard]] int undo_snapshot(Song& song, std::string_view name,
+                                  const TrackSet& also_changed = {});
   // 1 restored; 0 when the file could not be read or was short or damaged, with nothing of
   // the song changed.
   [[nodiscard]] int undo_restore(Song& song);
@@ -42,11 +51,15 @@ class UndoFile {
 
  private:
   int fail_open(Song& song, int error);
+  int ready_directory();
 
+  std::string parent_;  // the temporary directory, ending in '/'
   std::string dir_;
   std::string path_;
+  bool own_fallback_ = false;  // dir_ was made with mkdtemp and goes with the undo file
   bool undo_valid_ = false;
   std::string undo_name_;
+  TrackSet held_unselected_;  // tracks in the file only because the edit changed them
 };
 
 }  // namespace morvane::song

@@ -95,6 +95,70 @@ TEST_F(UndoTest, APlantedLinkIsNeitherFollowedNorRead) {
   EXPECT_EQ(undo->undo_restore(song), 0);
 }
 
+// The shared name taken by something that is not a private directory of ours: another
+// user's directory, one of ours that others may enter, a link to one of ours, a file. The
+// snapshot goes to a fresh private directory beside it, kept for the session and removed at
+// the end, and the thing found is left exactly as it was.
+TEST_F(UndoTest, ATakenDirectoryNameFallsBackToAFreshPrivateDirectory) {
+  const fs::path shared = fs::path(undo->path()).parent_path();
+  const fs::path elsewhere = fs::path(dir) / "elsewhere";
+  const auto plant = [&](int kind) {
+    switch (kind) {
+      case 0:  // another user's
+        fs::create_directory(shared);
+        fs::permissions(shared, fs::perms::owner_all);
+        ASSERT_EQ(chown(shared.c_str(), 4321, 4321), 0);
+        break;
+      case 1:  // ours, but open to everyone
+        fs::create_directory(shared);
+        fs::permissions(shared, fs::perms::all);
+        break;
+      case 2:  // a link to a private directory of ours
+        fs::create_directory(elsewhere);
+        fs::permissions(elsewhere, fs::perms::owner_all);
+        fs::create_directory_symlink(elsewhere, shared);
+        break;
+      default:
+        std::ofstream(shared) << "not a directory";
+    }
+  };
+  set_track(0, {make_event(0x90, 0, 60, 100), make_event(0x90, 50, 60, 0)});
+  select_only(0);
+  for (int kind = 0; kind < 4; ++kind) {
+    SCOPED_TRACE(kind);
+    fs::remove_all(shared);
+    fs::remove_all(elsewhere);
+    plant(kind);
+    struct stat planted {};
+    ASSERT_EQ(lstat(shared.c_str(), &planted), 0);
+    std::string fallback;
+    {
+      UndoFile file(dir);
+      ASSERT_EQ(file.undo_snapshot(song, "Edit"), 1);
+      fallback = fs::path(file.path()).parent_path();
+      EXPECT_NE(fallback, shared.string());
+      EXPECT_EQ(fs::path(fallback).filename().string().rfind(shared.filename().string() + "-", 0),
+                0u);
+      struct stat st {};
+      ASSERT_EQ(lstat(fallback.c_str(), &st), 0);
+      EXPECT_TRUE(S_ISDIR(st.st_mode));
+      EXPECT_EQ(st.st_mode & 0777, 0700u);
+      ASSERT_EQ(file.undo_snapshot(song, "Edit"), 1);
+      EXPECT_EQ(fs::path(file.path()).parent_path(), fallback);
+      clear_track(song, 0);
+      ASSERT_EQ(file.undo_restore(song), 1);
+      EXPECT_EQ(song.patinfo[0].num_events, 3u);
+    }
+    EXPECT_FALSE(fs::exists(fallback));
+    struct stat after {};
+    ASSERT_EQ(lstat(shared.c_str(), &after), 0);
+    EXPECT_EQ(after.st_mode, planted.st_mode);
+    EXPECT_EQ(after.st_uid, planted.st_uid);
+    EXPECT_FALSE(fs::exists(shared / "morvane.und"));
+    EXPECT_TRUE(host.boxes.empty());
+  }
+}
+
 TEST_F(UndoTest, ADirectoryThatCannotBeMadeIsReportedAndTheEditGoesOn) {
   UndoFile bad(dir + "/missing/deeper");
   EXPECT_EQ(bad.undo_snapshot(song, "Edit"), 0);
