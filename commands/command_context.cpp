@@ -3,8 +3,9 @@
 
 namespace morvane::commands {
 
-void take_snapshot(CommandContext& ctx, std::string_view label) {
-  if (ctx.undo) (void)ctx.undo->undo_snapshot(ctx.song, label);
+void take_snapshot(CommandContext& ctx, std::string_view label,
+                   const song::TrackSet& also_changed) {
+  if (ctx.undo) (void)ctx.undo->undo_snapshot(ctx.song, label, also_changed);
 }
 
 void post_refresh(Song& song, bool time_scale) {

@@ -53,8 +53,10 @@ struct CommandContext {
 };
 
 // The undo snapshot every destructive command takes before it changes anything; the edit goes
-// on whether or not it could be written.
-void take_snapshot(CommandContext& ctx, std::string_view label);
+// on whether or not it could be written. also_changed: tracks besides the selected ones that
+// the command changes.
+void take_snapshot(CommandContext& ctx, std::string_view label,
+                   const song::TrackSet& also_changed = {});
 // The data-changed notice to every open view; time_scale says the meter changed.
 void post_refresh(Song& song, bool time_scale = false);
 

@@ -128,7 +128,10 @@ int separate_track(CommandContext& ctx, int destination) {
     in_use = in_use || holds_events(song, t);
   if (in_use && AskMessage(*song.host, MSG_DESTINATIONS_IN_USE, Buttons::YesNo) != ANSWER_YES)
     return 1;
-  take_snapshot(ctx, "Separate");
+  // The channels go to tracks that need not be selected; the undo file holds them too.
+  song::TrackSet destinations;
+  for (int t = destination; t < destination + 16 && t < song::NUM_TRACKS; ++t) destinations.set(t);
+  take_snapshot(ctx, "Separate", destinations);
   auto copy = duplicate_events(song, source);
   if (!copy) {
     ShowOutOfMemory(*song.host);

@@ -337,12 +337,26 @@ int first_selected_track(const Song& song) {
   return song.cur_track;
 }
 
+// The track each clipboard slot goes to: slot c0 + k (c0 the first slot holding events) to
+// the first selected track + k; -1 for an empty slot and for one past the last track.
+std::array<int, NUM_TRACKS> paste_targets(const Song& song, const Clipboard& clip) {
+  std::array<int, NUM_TRACKS> target;
+  target.fill(-1);
+  int c0 = 0;
+  while (c0 < NUM_TRACKS && clip.slots[c0].events.empty()) ++c0;
+  const int d = first_selected_track(song);
+  for (int k = 0; c0 + k < NUM_TRACKS && d + k < NUM_TRACKS; ++k)
+    if (!clip.slots[c0 + k].events.empty()) target[c0 + k] = d + k;
+  return target;
+}
+
 void repaint_after_edit(Song& song) {
   if (song.host) song.host->post_view_command(CM_REFRESH, 0);
 }
 
-void snapshot(Song& song, UndoFile* undo, std::string_view label) {
-  if (undo) (void)undo->undo_snapshot(song, label);
+void snapshot(Song& song, UndoFile* undo, std::string_view label,
+              const TrackSet& also_changed = {}) {
+  if (undo) (void)undo->undo_snapshot(song, label, also_changed);
 }
 
 }  // namespace
@@ -350,18 +364,15 @@ void snapshot(Song& song, UndoFile* undo, std::string_view label) {
 int paste_clipboard(Song& song, const Clipboard& clip, uint32_t at, bool merge, uint32_t repeats) {
   WaitCursor wait(*song.host);
   mark_modified(song);
-  int c0 = 0;
-  while (c0 < NUM_TRACKS && clip.slots[c0].events.empty()) ++c0;
-  if (c0 == NUM_TRACKS) {
+  if (!clip.clipboard_has_data()) {
     ShowMessage(*song.host, MSG_NOTHING_TO_PASTE);
     return 0;
   }
   if (repeats == 0) repeats = 1;
-  const int d = first_selected_track(song);
-  for (int k = 0; c0 + k < NUM_TRACKS && d + k < NUM_TRACKS; ++k) {
-    const ClipSlot& slot = clip.slots[c0 + k];
-    if (slot.events.empty()) continue;
-    if (!paste_slot(song, slot, d + k, at, merge, clip.clip_length, repeats)) return 0;
+  const std::array<int, NUM_TRACKS> target = paste_targets(song, clip);
+  for (int c = 0; c < NUM_TRACKS; ++c) {
+    if (target[c] < 0) continue;
+    if (!paste_slot(song, clip.slots[c], target[c], at, merge, clip.clip_length, repeats)) return 0;
   }
   return 1;
 }
@@ -389,7 +400,11 @@ int delete_command(Song& song, const EventFilter& filter, UndoFile* undo) {
 
 int paste_command(Song& song, const Clipboard& clip, uint32_t at, bool merge, uint32_t repeats,
                   UndoFile* undo) {
-  snapshot(song, undo, "Paste");
+  // The paste can reach tracks past the selection, which the undo file must hold too.
+  TrackSet targets;
+  for (int t : paste_targets(song, clip))
+    if (t >= 0) targets.set(t);
+  snapshot(song, undo, "Paste", targets);
   const int ok = paste_clipboard(song, clip, at, merge, repeats);
   if (ok) repaint_after_edit(song);
   return ok;

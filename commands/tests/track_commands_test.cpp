@@ -86,6 +86,26 @@ TEST_F(TrackCommandTest, SeparateAsksWhenDestinationsHoldEventsAndNoKeepsEveryth
   EXPECT_EQ(song.patinfo[0].num_events, 5u);
 }
 
+// The channels land on tracks that were not selected; Undo gives them back as they were.
+TEST_F(TrackCommandTest, UndoOfASeparateGivesBackTheDestinationTracks) {
+  set_events(0, {make_event(0x91, 0, 60, 100), make_event(0x99, 5, 36, 100),
+                 make_event(0x91, 10, 60, 0), make_event(0x99, 15, 36, 0)});
+  set_notes(11, {note(100, 110)});
+  song::set_text_field(song.trkinfo[11].name, "Bass");
+  select({0});
+  const auto source = track(0), bass = track(11);
+  host.answers = {ANSWER_YES};
+  ASSERT_EQ(separate_track(ctx, 10), 1);
+  ASSERT_EQ(song::text_field(song.trkinfo[11].name), "Channel 10");
+  ASSERT_EQ(undo.undo_restore(song), 1);
+  EXPECT_EQ(song.patinfo[10].num_events, 1u);
+  EXPECT_EQ(track(11), bass);
+  EXPECT_EQ(song::text_field(song.trkinfo[11].name), "Bass");
+  EXPECT_EQ(track(0), source);
+  for (int t = 1; t < song::NUM_TRACKS; ++t) EXPECT_EQ(song.trkinfo[t].selected, 0) << t;
+  EXPECT_EQ(song.trkinfo[0].selected, 1);
+}
+
 TEST_F(TrackCommandTest, StripRemovesOneKindOnOneChannelAndUndoBringsItBack) {
   set_events(
       0, {make_event(0x92, 0, 60, 100), make_event(0x82, 10, 60, 0), make_event(0x93, 0, 62, 100),

@@ -193,5 +193,39 @@ TEST_F(ClipboardTest, UndoTakesBackACutAndAPaste) {
   std::filesystem::remove_all(pattern);
 }
 
+// Slots after the first land on tracks counted from the first selected one, selected or
+// not; Undo gives every track the paste changed back, and leaves the others as they are.
+TEST_F(ClipboardTest, UndoOfAPasteGivesBackTracksPastTheSelection) {
+  std::string pattern = (std::filesystem::temp_directory_path() / "morvane-clip-XXXXXX").string();
+  ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+  {
+    UndoFile undo(pattern);
+    set_track(3, {on(0), off(100)});
+    set_track(5, {on(0, 64), off(50, 64)});
+    only_selected({3, 5});
+    ASSERT_EQ(copy_to_clipboard(song, clip, filter), 1);
+    set_track(10, {on(1000, 70), off(1100, 70)});
+    set_track(12, {on(2000, 72), off(2100, 72)});
+    set_track(13, {on(10, 40), off(20, 40)});
+    set_text_field(song.trkinfo[12].name, "Strings");
+    only_selected({10});
+    const auto ten = track(10), twelve = track(12), thirteen = track(13);
+    ASSERT_EQ(paste_command(song, clip, 0, true, 1, &undo), 1);
+    ASSERT_EQ(times(12), (std::vector<uint32_t>{0, 50, 2000, 2100}));
+    song.trkinfo[13].selected = 1;  // chosen after the paste: not part of the undo
+    clear_track(song, 13);
+    ASSERT_EQ(undo.undo_restore(song), 1);
+    EXPECT_EQ(track(10), ten);
+    EXPECT_EQ(track(12), twelve);
+    EXPECT_EQ(text_field(song.trkinfo[12].name), "Strings");
+    EXPECT_EQ(song.trkinfo[10].selected, 1);
+    EXPECT_EQ(song.trkinfo[12].selected, 0);
+    EXPECT_EQ(song.trkinfo[13].selected, 1);
+    EXPECT_EQ(song.patinfo[13].num_events, 1u);
+    EXPECT_NE(track(13), thirteen);
+  }
+  std::filesystem::remove_all(pattern);
+}
+
 }  // namespace
 }  // namespace morvane::song
