@@ -207,101 +207,140 @@ bool store_sysex(ImportState& st, std::span<const uint8_t> data, uint32_t time, 
   return true;
 }
 
-// Walks a chunk up to its End of Track. Without Apply it only counts the MIDI and sysex
-// events and checks the structure; with Apply it stores the records (the last one DATA_END)
-// and applies the meta events. Returns false for a malformed chunk.
+// One walk over a chunk up to its End of Track. Without Apply it only counts the MIDI and
+// sysex events and checks the structure; with Apply it stores the records (the last one
+// DATA_END) and applies the meta events.
 template <bool Apply>
-bool walk_chunk(ImportState* st, const Chunk& c, const PassTarget& target, uint32_t& events) {
-  const uint8_t* p = c.begin;
-  const uint8_t* const end = c.end;
-  uint64_t file_time = 0;
-  uint8_t running = 0;
-  uint32_t n = 0;
-  Event* out = target.out;
+class ChunkWalk {
+ public:
+  ChunkWalk(ImportState* st, const Chunk& c, const PassTarget& target)
+      : st_(st), target_(target), p_(c.begin), end_(c.end), truncated_(c.truncated) {}
 
-  auto vlq = [&](uint32_t& value) -> bool {
-    if (p == end) return false;
-    uint8_t b = *p++;
+  // False for a malformed chunk; otherwise events is the number of records it gives.
+  bool run(uint32_t& events) {
+    for (;;) {
+      uint32_t delta;
+      if (p_ != end_ && *p_ < 0x80) {
+        delta = *p_++;
+      } else if (!vlq(delta)) {
+        return false;
+      }
+      file_time_ += delta;  // at most 2^32 ticks for every 5 bytes: no overflow in 64 bits
+      if (p_ == end_) return false;
+      const uint8_t b = *p_++;
+      Step step = Step::Next;
+      if (b < 0xF0) {
+        step = channel_message(b);
+      } else if (b == 0xFF) {
+        step = meta_event();
+      } else if (b == 0xF0 || b == 0xF7) {
+        step = sysex_event();
+      } else {
+        // Stray system messages that a file should not hold are stepped over.
+        for (int k = midimux::system_data_bytes(b); k > 0 && p_ != end_ && *p_ < 0x80; --k) ++p_;
+      }
+      if (step == Step::Malformed) return false;
+      if (step == Step::EndOfTrack) {
+        events = n_;
+        return true;
+      }
+    }
+  }
+
+ private:
+  enum class Step { Next, EndOfTrack, Malformed };
+
+  bool vlq(uint32_t& value) {
+    if (p_ == end_) return false;
+    uint8_t b = *p_++;
     if (b < 0x80) {
       value = b;
       return true;
     }
     uint64_t v = b & 0x7F;
     do {
-      if (p == end) return false;
-      b = *p++;
+      if (p_ == end_) return false;
+      b = *p_++;
       v = std::min<uint64_t>((v << 7) | (b & 0x7F), UINT32_MAX);
     } while (b & 0x80);
     value = static_cast<uint32_t>(v);
     return true;
-  };
-  auto store = [&](uint8_t status, uint8_t d1, uint8_t d2) {
-    if constexpr (Apply) {
-      if (out) out[n] = Event{status, st->scale(file_time), d1, d2, 0};
-    }
-    ++n;
-  };
-
-  for (;;) {
-    uint32_t delta;
-    if (p != end && *p < 0x80) {
-      delta = *p++;
-    } else if (!vlq(delta)) {
-      return false;
-    }
-    file_time += delta;  // at most 2^32 ticks for every 5 bytes: no overflow in 64 bits
-    if (p == end) return false;
-    const uint8_t b = *p++;
-    if (b < 0xF0) {
-      // A channel message, with its status or under running status.
-      uint8_t status = running;
-      uint8_t d1 = b;
-      if (b & 0x80) {
-        running = status = b;
-        if (p == end) return false;
-        d1 = *p++;
-      } else if (running == 0) {
-        continue;  // a data byte before any status says nothing
-      }
-      uint8_t d2 = 0;
-      if (midimux::channel_data_bytes(status) == 2) {
-        if (p == end) return false;
-        d2 = *p++;
-      }
-      store(status, d1 & 0x7F, d2 & 0x7F);  // a data byte never carries bit 7 into the song
-    } else if (b == 0xFF) {
-      if (p == end) return false;
-      const uint8_t type = *p++;
-      uint32_t length;
-      if (!vlq(length) || length > static_cast<size_t>(end - p)) return false;
-      const uint8_t* body = p;
-      p += length;
-      if (type == 0x2F) {
-        if (p != end || c.truncated) return false;
-        if constexpr (Apply) {
-          if (out) out[n] = end_event(st->scale(file_time));
-        }
-        events = n;
-        return true;
-      }
-      if constexpr (Apply)
-        apply_meta(*st, target, type, std::span<const uint8_t>(body, length), st->scale(file_time));
-    } else if (b == 0xF0 || b == 0xF7) {
-      uint32_t length;
-      if (!vlq(length) || length > static_cast<size_t>(end - p)) return false;
-      const uint8_t* body = p;
-      p += length;
-      if constexpr (Apply) {
-        if (out &&
-            !store_sysex(*st, std::span<const uint8_t>(body, length), st->scale(file_time), out[n]))
-          continue;
-      }
-      ++n;
-    } else {
-      // Stray system messages that a file should not hold are stepped over.
-      for (int k = midimux::system_data_bytes(b); k > 0 && p != end && *p < 0x80; --k) ++p;
-    }
   }
+
+  // A length and the bytes it counts, as meta and sysex events carry them.
+  bool counted_bytes(std::span<const uint8_t>& body) {
+    uint32_t length;
+    if (!vlq(length) || length > static_cast<size_t>(end_ - p_)) return false;
+    body = std::span<const uint8_t>(p_, length);
+    p_ += length;
+    return true;
+  }
+
+  uint32_t time() const { return st_->scale(file_time_); }
+
+  // A channel message, with its status or under running status.
+  Step channel_message(uint8_t b) {
+    uint8_t status = running_;
+    uint8_t d1 = b;
+    if (b & 0x80) {
+      running_ = status = b;
+      if (p_ == end_) return Step::Malformed;
+      d1 = *p_++;
+    } else if (running_ == 0) {
+      return Step::Next;  // a data byte before any status says nothing
+    }
+    uint8_t d2 = 0;
+    if (midimux::channel_data_bytes(status) == 2) {
+      if (p_ == end_) return Step::Malformed;
+      d2 = *p_++;
+    }
+    if constexpr (Apply) {
+      // A data byte never carries bit 7 into the song.
+      if (target_.out) target_.out[n_] = make_event(status, time(), d1 & 0x7F, d2 & 0x7F);
+    }
+    ++n_;
+    return Step::Next;
+  }
+
+  Step meta_event() {
+    if (p_ == end_) return Step::Malformed;
+    const uint8_t type = *p_++;
+    std::span<const uint8_t> body;
+    if (!counted_bytes(body)) return Step::Malformed;
+    if (type == 0x2F) {
+      if (p_ != end_ || truncated_) return Step::Malformed;
+      if constexpr (Apply) {
+        if (target_.out) target_.out[n_] = end_event(time());
+      }
+      return Step::EndOfTrack;
+    }
+    if constexpr (Apply) apply_meta(*st_, target_, type, body, time());
+    return Step::Next;
+  }
+
+  Step sysex_event() {
+    std::span<const uint8_t> body;
+    if (!counted_bytes(body)) return Step::Malformed;
+    if constexpr (Apply) {
+      if (target_.out && !store_sysex(*st_, body, time(), target_.out[n_])) return Step::Next;
+    }
+    ++n_;
+    return Step::Next;
+  }
+
+  ImportState* st_;
+  const PassTarget& target_;
+  const uint8_t* p_;
+  const uint8_t* const end_;
+  const bool truncated_;
+  uint64_t file_time_ = 0;
+  uint8_t running_ = 0;
+  uint32_t n_ = 0;
+};
+
+template <bool Apply>
+bool walk_chunk(ImportState* st, const Chunk& c, const PassTarget& target, uint32_t& events) {
+  return ChunkWalk<Apply>(st, c, target).run(events);
 }
 
 void release_track_sysex(Song& song, int track) {
