@@ -14,7 +14,6 @@ namespace morvane::engine {
 
 namespace {
 
-constexpr int MSG_ONE_TRACK = 22;
 constexpr int MSG_TOO_MANY_HANGING = 86;
 constexpr int MSG_NOTES_TRUNCATED = 87;
 constexpr int HANGING_LIMIT = 100;
@@ -37,7 +36,7 @@ void Engine::StartRecording() {
   const int track = song::single_selected_track(song);
   if (track < 0) {
     SetButtonDown(BUTTON_STOP);
-    ShowMessage(host(), MSG_ONE_TRACK);
+    ShowMessage(host(), MSG_ONLY_ONE_TRACK);
     return;
   }
   try {

@@ -13,7 +13,6 @@ namespace morvane::engine {
 namespace {
 
 constexpr int MSG_TEMPO_RANGE = 16;
-constexpr int MSG_CONDUCTOR_FULL = 27;
 constexpr int MSG_NO_NOTES = 49;
 
 // What the command changes, kept so that a failure leaves the song exactly as it was even

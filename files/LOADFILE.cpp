@@ -21,8 +21,6 @@ using namespace song;
 
 namespace {
 
-constexpr int MSG_NOT_VALID = 7;
-constexpr int MSG_WRITE_FAILED = 85;
 constexpr int DRIVER_RUNNING_PARAM = 7;
 constexpr int SYNC_PARAM_FIRST = 22;
 constexpr char MAGIC[2] = {'M', 'V'};

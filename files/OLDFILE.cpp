@@ -21,9 +21,6 @@ using namespace song;
 
 namespace {
 
-constexpr int MSG_READ_PROBLEM = 4;
-constexpr int MSG_NOT_VALID = 7;
-constexpr int MSG_CONDUCTOR_FULL = 27;
 constexpr int16_t UNVERSIONED = -100;
 constexpr int16_t WITH_SETTINGS_86 = -120;
 constexpr int16_t WITH_SPARE_BYTE = -211;

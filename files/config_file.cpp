@@ -15,8 +15,6 @@ using namespace song;
 
 namespace {
 
-constexpr int MSG_WRITE_PROBLEM = 2;
-constexpr int MSG_READ_PROBLEM = 4;
 constexpr int MSG_WRONG_VERSION = 12;
 
 #pragma pack(push, 1)

@@ -8,9 +8,6 @@ namespace morvane::files {
 
 namespace {
 
-constexpr int MSG_WRITE_PROBLEM = 2;
-constexpr int MSG_READ_PROBLEM = 4;
-
 void put(SafeFileWriter& out, const WindowPlacement& w) {
   out.u16(static_cast<uint16_t>(w.state));
   if (w.state != WINDOW_NORMAL) return;

@@ -20,7 +20,6 @@ using namespace song;
 namespace {
 
 constexpr int MSG_NOT_MIDI = 3;
-constexpr int MSG_CONDUCTOR_FULL = 27;
 constexpr int MSG_UNSUPPORTED_FORMAT = 34;
 constexpr int MSG_SMPTE = 35;
 constexpr int MSG_EXTRA_TRACKS = 36;

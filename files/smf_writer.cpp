@@ -15,7 +15,6 @@ using namespace song;
 
 namespace {
 
-constexpr int MSG_WRITE_FAILED = 85;
 constexpr uint32_t MAX_MICROS = 0xFFFFFF;  // what three bytes can hold
 
 // An output buffer that grows by doubling; writers claim room for what they write and

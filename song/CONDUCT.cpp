@@ -15,8 +15,6 @@ namespace morvane::song {
 
 namespace {
 
-constexpr int MSG_CONDUCTOR_FULL = 27;
-constexpr int MSG_BAR_DEFINED = 40;
 constexpr uint16_t BEATS_MAX = 32;
 constexpr uint16_t BEAT_UNIT_MAX = 32;
 constexpr int64_t RAMP_STEPS_MAX = int64_t{1} << 24;

@@ -14,8 +14,6 @@ namespace morvane::song {
 
 namespace {
 
-constexpr int MSG_TOO_MANY_EVENTS = 15;
-
 std::unique_ptr<Event[]> allocate_events(uint32_t count) {
   return std::unique_ptr<Event[]>(new (std::nothrow) Event[count]);
 }

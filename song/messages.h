@@ -9,6 +9,17 @@
 
 namespace morvane {
 
+// The numbers of the messages that more than one module shows; a message that only one
+// module shows is named in that module.
+inline constexpr int MSG_WRITE_PROBLEM = 2;
+inline constexpr int MSG_READ_PROBLEM = 4;
+inline constexpr int MSG_NOT_VALID = 7;
+inline constexpr int MSG_TOO_MANY_EVENTS = 15;
+inline constexpr int MSG_ONLY_ONE_TRACK = 22;
+inline constexpr int MSG_CONDUCTOR_FULL = 27;
+inline constexpr int MSG_BAR_DEFINED = 40;
+inline constexpr int MSG_WRITE_FAILED = 85;
+
 // A failed open: the system's error code, as the file-error table numbers it, and the path.
 struct OpenFileRecord {
   int error_code = 0;
