@@ -26,10 +26,6 @@ void Ring::drop_all() {
   store(header_->read_index, write_index());
 }
 
-size_t Ring::free_space() const {
-  return capacity() - 1 - used();
-}
-
 // Called for every queued record, so it reads each index once and copies in at most two runs.
 bool Ring::put(std::span<const uint8_t> bytes) {
   const size_t cap = capacity();

@@ -32,7 +32,6 @@ class Ring {
 
   // Producer side. put() writes all of bytes or nothing, publishing once after the last byte;
   // put_byte() publishes after the one byte. Both leave one byte free, as the ring rules ask.
-  size_t free_space() const;
   bool put(std::span<const uint8_t> bytes);
   bool put_byte(uint8_t byte) { return put(std::span<const uint8_t>(&byte, 1)); }
 

@@ -117,12 +117,6 @@ int Page::height() const {
   return options_.staff_count * h_ * 2 + options_.caption_height;
 }
 
-int Page::widest_right() const {
-  int widest = 0;
-  for (const auto& s : staffs) widest = std::max(widest, s->right);
-  return widest;
-}
-
 void Page::clear() {
   for (auto& s : staffs) s->clear();
   for (auto& line : left_lines) line->bar_number = 0;

@@ -51,8 +51,6 @@ class Page {
   int systems() const { return options_.staff_count / 2; }
   // The height the staffs need: staff count x 2h + c.
   int height() const;
-  // The widest staff's right edge.
-  int widest_right() const;
 
   std::vector<std::unique_ptr<Staff>> staffs;  // 2k treble, 2k + 1 bass of system k
   std::vector<std::unique_ptr<BarLine>> left_lines, right_lines;
