@@ -192,7 +192,9 @@ TEST_F(PlayQueue, PositionReportsKeepTheQueueFromRunningDry) {
       for (int i = 0; i < 8; ++i) ring_skip(ring);
       ++played;
     }
-    if (!ended) ASSERT_FALSE(ring_empty(ring)) << "queue ran dry at " << pos;
+    if (!ended) {
+      ASSERT_FALSE(ring_empty(ring)) << "queue ran dry at " << pos;
+    }
     report(pos);
   }
   EXPECT_TRUE(ended);

@@ -32,7 +32,9 @@ Outcome import_file(const fs::path& p) {
     for (uint32_t i = 0; i + 1 < pi.num_events; ++i) {
       const Event& e = pi.block[i];
       EXPECT_FALSE(e.is_end()) << p;
-      if (e.status != SYSEX) EXPECT_LT(e.data1 | e.data2, 0x80) << p;
+      if (e.status != SYSEX) {
+        EXPECT_LT(e.data1 | e.data2, 0x80) << p;
+      }
       if (i > 0 && !(e.time >= pi.block[i - 1].time)) ADD_FAILURE() << p << " unsorted " << t;
     }
   }

@@ -133,9 +133,11 @@ TEST_F(MidiExport, ExportThenImportGivesTheSameSong) {
   EXPECT_TRUE(back.texts().empty());
   for (int t = 0; t < NUM_TRACKS; ++t) {
     EXPECT_EQ(records(back.song, t).size(), records(song, t).size()) << t;
-    for (size_t i = 0; i + 1 < records(song, t).size(); ++i)
-      if (song.patinfo[t].block[i].status != SYSEX)
+    for (size_t i = 0; i + 1 < records(song, t).size(); ++i) {
+      if (song.patinfo[t].block[i].status != SYSEX) {
         EXPECT_EQ(records(back.song, t)[i], records(song, t)[i]) << t << ":" << i;
+      }
+    }
   }
   EXPECT_EQ(back.song.sysex.bytes(back.song.patinfo[0].block[2].sysex_ref()),
             (Bytes{0x41, 0x10, 0x42}));

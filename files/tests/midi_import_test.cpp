@@ -117,8 +117,11 @@ TEST_F(MidiImport, RunningStatusAndStrayBytes) {
   EXPECT_EQ(r[5].status, SYSEX);
   EXPECT_EQ(song.sysex.bytes(song.patinfo[0].block[5].sysex_ref()), (Bytes{1, 2}));
   EXPECT_EQ(r[6], (Rec{0xC3, 0, 65, 0}));
-  for (const Rec& x : r)
-    if (x.status != SYSEX) EXPECT_LT(x.data1 | x.data2, 0x80);
+  for (const Rec& x : r) {
+    if (x.status != SYSEX) {
+      EXPECT_LT(x.data1 | x.data2, 0x80);
+    }
+  }
 }
 
 TEST_F(MidiImport, MetaEventsSetTheTrackSettings) {

@@ -140,7 +140,9 @@ TEST_F(OldSongFile, VersionBandsDecideTheTrailingFields) {
     for (const auto& call : driver.calls_named("set_param"))
       if (call.args[0] >= 22 && call.args[0] <= 25) {
         ++sync_calls;
-        if (call.args[0] == 25) EXPECT_EQ(call.args[1], 0x08);  // the word's low byte
+        if (call.args[0] == 25) {
+          EXPECT_EQ(call.args[1], 0x08);  // the word's low byte
+        }
       }
     EXPECT_EQ(sync_calls, c.sync ? 4 : 0) << c.version;
   }
