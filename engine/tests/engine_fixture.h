@@ -15,6 +15,7 @@
 #include "song/EDIT.h"
 #include "testing/fake_driver.h"
 #include "testing/test_host.h"
+#include "testing/track_setup.h"
 
 namespace morvane::engine::testing {
 
@@ -108,10 +109,7 @@ class EngineFixture : public ::testing::Test {
 
   // Installs events (sorted, DATA_END appended at end_time) as the track's array.
   void set_track(int track, std::vector<Event> events, uint32_t end_time) {
-    events.push_back(song::end_event(end_time));
-    auto block = std::make_unique<Event[]>(events.size());
-    std::copy(events.begin(), events.end(), block.get());
-    song::replace_track_array(song, track, std::move(block), static_cast<uint32_t>(events.size()));
+    morvane::testing::set_track_events(song, track, std::move(events), end_time);
   }
 
   std::vector<Event> track_events(int track) const {

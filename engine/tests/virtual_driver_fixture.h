@@ -65,10 +65,7 @@ class VirtualDriverFixture : public ::testing::Test {
   }
 
   void set_track(int track, std::vector<Event> events, uint32_t end_time) {
-    events.push_back(song::end_event(end_time));
-    auto block = std::make_unique<Event[]>(events.size());
-    std::copy(events.begin(), events.end(), block.get());
-    song::replace_track_array(song, track, std::move(block), static_cast<uint32_t>(events.size()));
+    morvane::testing::set_track_events(song, track, std::move(events), end_time);
   }
 
   // Moves the driver's clock on in steps of step_ms, handling notifications after each.

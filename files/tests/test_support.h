@@ -16,6 +16,7 @@
 #include "song/song.h"
 #include "testing/fake_driver.h"
 #include "testing/test_host.h"
+#include "testing/track_setup.h"
 
 namespace morvane::files::test {
 
@@ -131,9 +132,7 @@ inline std::vector<Rec> records(const song::Song& s, int track) {
 
 // Installs events (which must end in DATA_END) as the track's array.
 inline void set_track(song::Song& s, int track, const std::vector<song::Event>& events) {
-  auto block = std::make_unique<song::Event[]>(events.size());
-  std::copy(events.begin(), events.end(), block.get());
-  song::replace_track_array(s, track, std::move(block), static_cast<uint32_t>(events.size()));
+  morvane::testing::set_track_array(s, track, events);
 }
 
 }  // namespace morvane::files::test

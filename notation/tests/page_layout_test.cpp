@@ -9,6 +9,7 @@
 #include "notation/tests/notation_fixture.h"
 #include "song/CONDUCT.h"
 #include "song/EDIT.h"
+#include "testing/track_setup.h"
 
 namespace morvane::notation {
 namespace {
@@ -29,10 +30,7 @@ class PageLayout : public ::testing::Test {
   }
 
   void set_track(std::initializer_list<NoteSpec> notes, int track = 0) {
-    const std::vector<song::Event> events = make_track(notes);
-    auto block = std::make_unique<song::Event[]>(events.size());
-    std::copy(events.begin(), events.end(), block.get());
-    song::replace_track_array(song, track, std::move(block), static_cast<uint32_t>(events.size()));
+    morvane::testing::set_track_array(song, track, make_track(notes));
   }
 
   std::unique_ptr<Page> lay_out(PageOptions options = {}, uint32_t position = 0) {

@@ -10,6 +10,7 @@
 #include "song/EDIT.h"
 #include "song/song.h"
 #include "testing/test_host.h"
+#include "testing/track_setup.h"
 
 namespace morvane::song {
 
@@ -19,11 +20,7 @@ class SongTest : public ::testing::Test {
 
   // Installs the events (DATA_END appended) as track's array, as a loaded song would.
   void set_track(int track, std::initializer_list<Event> events, uint32_t end_time = 0) {
-    std::vector<Event> v(events);
-    v.push_back(end_event(end_time));
-    auto block = std::make_unique<Event[]>(v.size());
-    std::copy(v.begin(), v.end(), block.get());
-    replace_track_array(song, track, std::move(block), static_cast<uint32_t>(v.size()));
+    testing::set_track_events(song, track, events, end_time);
   }
 
   // The track's records, DATA_END included.

@@ -22,9 +22,7 @@ TEST_F(SortTrack, IsStableAcrossTheWholeTimeRange) {
   const uint32_t times[] = {0xFFFFFF00, 3, 0x00400000, 3, 0x7FFFFFFF, 0x00400000, 0, 0xFFFFFF00};
   for (uint8_t i = 0; i < 8; ++i) events.push_back(make_event(0xB0, times[i], i, 1));
   events.push_back(end_event());
-  auto block = std::make_unique<Event[]>(events.size());
-  std::copy(events.begin(), events.end(), block.get());
-  replace_track_array(song, 0, std::move(block), static_cast<uint32_t>(events.size()));
+  testing::set_track_array(song, 0, events);
   sort_track(song, 0);
   std::vector<int> order;
   for (const Event& e : track(0))
