@@ -18,10 +18,6 @@ constexpr int MSG_TOO_MANY_HANGING = 86;
 constexpr int MSG_NOTES_TRUNCATED = 87;
 constexpr int HANGING_LIMIT = 100;
 
-uint32_t bytes_waiting(const MxBlockHeader* h) {
-  return (ring_write_index(h) + h->capacity - ring_read_index(h)) % h->capacity;
-}
-
 uint8_t take_byte(MxBlockHeader* h) {
   uint8_t b = 0;
   ring_peek(h, b);
@@ -72,7 +68,7 @@ int Engine::read_message(Event& record) {
   if (status < 0x80) return -1;
   // An input record holds the data bytes of a channel message only.
   const int data = status < 0xF0 ? midimux::channel_data_bytes(status) : 0;
-  if (bytes_waiting(ring) < static_cast<uint32_t>(5 + data)) return 0;
+  if (ring_used(ring) < static_cast<uint32_t>(5 + data)) return 0;
   uint8_t bytes[7] = {};
   for (int i = 0; i < 5 + data; ++i) bytes[i] = take_byte(ring);
   record = song::make_event(bytes[0], 0, bytes[5], bytes[6]);

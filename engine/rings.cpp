@@ -41,6 +41,11 @@ bool ring_empty(const MxBlockHeader* h) {
   return ring_write_index(h) == ring_read_index(h);
 }
 
+uint32_t ring_used(const MxBlockHeader* h) {
+  const uint32_t cap = h->capacity;
+  return (ring_write_index(h) + cap - ring_read_index(h)) % cap;
+}
+
 uint32_t ring_free(const MxBlockHeader* h) {
   const uint32_t cap = h->capacity;
   return (ring_read_index(h) + cap - ring_write_index(h) - 1) % cap;

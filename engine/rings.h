@@ -28,6 +28,8 @@ class SharedBlock {
 uint16_t ring_write_index(const MxBlockHeader* h);
 uint16_t ring_read_index(const MxBlockHeader* h);
 bool ring_empty(const MxBlockHeader* h);
+// Bytes written and not yet read.
+uint32_t ring_used(const MxBlockHeader* h);
 // Bytes that can still be written (capacity - 1 when empty).
 uint32_t ring_free(const MxBlockHeader* h);
 // Both indices back to 0; only while the other side is not reading.

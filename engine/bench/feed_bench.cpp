@@ -73,22 +73,35 @@ FakeSetup& fake_setup() {
   return s;
 }
 
+void cue_from_start(engine::Engine& e) {
+  e.SetSongPosition(0);
+  e.MarkPositionDirty();
+  e.Prefill();
+}
+
+// Empties the play queue as if the driver had played it all; at the song's end the song is
+// cued again, so that every iteration has events to queue.
+void drain_queue(engine::Engine& e) {
+  MxBlockHeader* ring = e.seq_output.header();
+  const auto drop_all = [ring] {
+    std::atomic_ref<uint16_t>(ring->read_index).store(engine::ring_write_index(ring));
+  };
+  drop_all();
+  if (e.end_reached) {
+    e.MarkPositionDirty();
+    e.Prefill();
+    drop_all();
+  }
+}
+
 // Topping up an emptied queue, as a position report does.
 void BM_FeedQueue(benchmark::State& state) {
   FakeSetup& f = fake_setup();
-  f.engine.SetSongPosition(0);
-  f.engine.MarkPositionDirty();
-  f.engine.Prefill();
-  MxBlockHeader* ring = f.engine.seq_output.header();
+  cue_from_start(f.engine);
   int64_t events = 0;
   for (auto _ : state) {
     state.PauseTiming();
-    std::atomic_ref<uint16_t>(ring->read_index).store(engine::ring_write_index(ring));
-    if (f.engine.end_reached) {
-      f.engine.MarkPositionDirty();
-      f.engine.Prefill();
-      std::atomic_ref<uint16_t>(ring->read_index).store(engine::ring_write_index(ring));
-    }
+    drain_queue(f.engine);
     state.ResumeTiming();
     const int64_t before = f.fake->queued;
     f.engine.FeedQueue();
@@ -173,27 +186,14 @@ void BM_FeedQueueLibrary(benchmark::State& state) {
     return;
   }
   MxBlockHeader* ring = d.engine.seq_output.header();
-  const auto emptied = [&] {
-    std::atomic_ref<uint16_t>(ring->read_index).store(engine::ring_write_index(ring));
-  };
-  d.engine.SetSongPosition(0);
-  d.engine.MarkPositionDirty();
-  d.engine.Prefill();
+  cue_from_start(d.engine);
   int64_t events = 0;
   for (auto _ : state) {
     state.PauseTiming();
-    emptied();
-    if (d.engine.end_reached) {
-      d.engine.MarkPositionDirty();
-      d.engine.Prefill();
-      emptied();
-    }
+    drain_queue(d.engine);
     state.ResumeTiming();
     d.engine.FeedQueue();
-    events +=
-        engine::ring_write_index(ring) >= engine::ring_read_index(ring)
-            ? (engine::ring_write_index(ring) - engine::ring_read_index(ring)) / 8
-            : (engine::ring_write_index(ring) + ring->capacity - engine::ring_read_index(ring)) / 8;
+    events += engine::ring_used(ring) / 8;
   }
   state.counters["per_event"] = benchmark::Counter(
       static_cast<double>(events), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
