@@ -303,6 +303,8 @@ class Engine : public song::EngineLink {
 
   void release_open_steps();
   void parameter_changed(uint32_t param, int32_t value);
+  // The selected track's channel or port as the driver posted it (high word of lParam).
+  void track_setting_posted(uint32_t param, uint32_t high);
   void position_report(int32_t position);
   void position_moved(int32_t position);
   void redraw(Field field) {

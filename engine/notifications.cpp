@@ -6,6 +6,14 @@
 
 namespace morvane::engine {
 
+namespace {
+
+// Parameters posted for the single selected track; the high word of lParam is the value.
+constexpr uint32_t TRACK_CHANNEL_PARAM = 100;  // 255 for none, else channel - 1
+constexpr uint32_t TRACK_PORT_PARAM = 101;
+
+}  // namespace
+
 void Engine::notify_callback(void* context, uint32_t message, uint32_t wparam, int32_t lparam) {
   Engine* engine = static_cast<Engine*>(context);
   {
@@ -121,7 +129,7 @@ void Engine::parameter_changed(uint32_t param, int32_t value) {
     case MX_PARAM_FAST_FORWARD:
       SetButtonDown(BUTTON_FF);
       break;
-    case 32:
+    case MX_PARAM_PLAY_PRESSED:
       SetButtonDown(BUTTON_PLAY);
       break;
     case MX_PARAM_BEAT_TICKS:
@@ -130,23 +138,25 @@ void Engine::parameter_changed(uint32_t param, int32_t value) {
       s.beat_unit = static_cast<uint16_t>(song::WHOLE_NOTE_TICKS / v);
       redraw(Field::Meter);
       break;
-    case 100:
-    case 101: {
-      const int track = song::single_selected_track(song);
-      const int high = (static_cast<uint32_t>(value) >> 16) & 0xFFFF;
-      if (track < 0) break;
-      if (param == 100) {
-        if (high != 255 && high > 15) break;
-        song.trkinfo[track].chan = static_cast<int16_t>(high == 255 ? 0 : high + 1);
-      } else {
-        song.trkinfo[track].port = static_cast<int16_t>(high);
-      }
-      if (ui) ui->track_row_changed(track);
+    case TRACK_CHANNEL_PARAM:
+    case TRACK_PORT_PARAM:
+      track_setting_posted(param, static_cast<uint32_t>(value) >> 16);
       break;
-    }
     default:
       break;
   }
+}
+
+void Engine::track_setting_posted(uint32_t param, uint32_t high) {
+  const int track = song::single_selected_track(song);
+  if (track < 0) return;
+  if (param == TRACK_CHANNEL_PARAM) {
+    if (high != 255 && high > 15) return;
+    song.trkinfo[track].chan = static_cast<int16_t>(high == 255 ? 0 : high + 1);
+  } else {
+    song.trkinfo[track].port = static_cast<int16_t>(high);
+  }
+  if (ui) ui->track_row_changed(track);
 }
 
 }  // namespace morvane::engine
