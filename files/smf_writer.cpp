@@ -111,10 +111,24 @@ uint8_t beat_power(uint16_t unit) {
   }
 }
 
+void set_tempo_meta(Bytes& b, uint32_t delta, uint16_t bpm) {
+  const uint32_t micros = std::min<uint32_t>(60000000u / bpm, MAX_MICROS);
+  b.vlq(delta);
+  b.bytes({0xFF, 0x51, 0x03, static_cast<uint8_t>(micros >> 16), static_cast<uint8_t>(micros >> 8),
+           static_cast<uint8_t>(micros)});
+}
+
 void time_signature(Bytes& b, uint32_t delta, uint16_t beats, uint16_t unit) {
   b.vlq(delta);
   b.bytes({0xFF, 0x58, 0x04, static_cast<uint8_t>(beats), beat_power(unit),
            static_cast<uint8_t>(unit ? 96 / unit : 24), 8});
+}
+
+// The first usable beat-ticks record after c[i] at c[i]'s time, or n when there is none.
+uint32_t beat_ticks_beside(const ConductorRecord* c, uint32_t n, uint32_t i) {
+  for (uint32_t j = i + 1; j < n && c[j].time == c[i].time; ++j)
+    if (c[j].status == BEAT_TICKS && c[j].value > 0) return j;
+  return n;
 }
 
 // The conductor track. A meter change is written as one whole time signature from the
@@ -139,22 +153,15 @@ void conductor_track(const Song& song, Bytes& b, const MidiExportOptions& option
     switch (r.status) {
       case TEMPO_POINT:
       case TEMPO_STEP:
-        if (options.tempo && r.value > 0) {
-          const uint32_t micros = std::min<uint32_t>(60000000u / r.value, MAX_MICROS);
-          b.vlq(delta_to(r.time));
-          b.bytes({0xFF, 0x51, 0x03, static_cast<uint8_t>(micros >> 16),
-                   static_cast<uint8_t>(micros >> 8), static_cast<uint8_t>(micros)});
-        }
+        if (options.tempo && r.value > 0) set_tempo_meta(b, delta_to(r.time), r.value);
         break;
       case METER_BEATS:
         if (options.meter && r.value > 0) {
           beats = r.value;
-          for (uint32_t j = i + 1; j < n && c[j].time == r.time; ++j) {
-            if (c[j].status == BEAT_TICKS && c[j].value > 0) {
-              unit = static_cast<uint16_t>(WHOLE_NOTE_TICKS / c[j].value);
-              consumed[j] = true;
-              break;
-            }
+          const uint32_t j = beat_ticks_beside(c, n, i);
+          if (j < n) {
+            unit = static_cast<uint16_t>(WHOLE_NOTE_TICKS / c[j].value);
+            consumed[j] = true;
           }
           time_signature(b, delta_to(r.time), beats, unit);
         }
