@@ -218,6 +218,16 @@ std::vector<int> event_sources(const Song& song, int track) {
   return sources;
 }
 
+// A sysex event with the data of its chain, closed by 0xF7.
+void sysex_event(const Song& song, Bytes& b, uint32_t delta, uint16_t ref) {
+  b.vlq(delta);
+  b.byte(0xF0);
+  b.vlq(song.sysex.length(ref) + 1);
+  for (uint16_t k = ref; song.sysex.valid(k); k = song.sysex.block(k).next)
+    b.raw(song.sysex.block(k).data, song.sysex.block(k).count);
+  b.byte(0xF7);
+}
+
 void event_track(const Song& song, Bytes& b, int track) {
   const TrkInfo& t = song.trkinfo[track];
   const size_t body = begin_chunk(b);
@@ -246,13 +256,7 @@ void event_track(const Song& song, Bytes& b, int track) {
       previous = std::max(previous, time);
       if (status == SYSEX) {
         b.release(w);
-        const uint16_t ref = e->sysex_ref();
-        b.vlq(delta);
-        b.byte(0xF0);
-        b.vlq(song.sysex.length(ref) + 1);
-        for (uint16_t k = ref; song.sysex.valid(k); k = song.sysex.block(k).next)
-          b.raw(song.sysex.block(k).data, song.sysex.block(k).count);
-        b.byte(0xF7);
+        sysex_event(song, b, delta, e->sysex_ref());
         running = 0;
         w = b.claim(static_cast<size_t>(last - e) * 8);
         continue;
