@@ -132,50 +132,15 @@ bool Page::shows_channel(const song::Event& e) const {
 int Page::layout(Painter& dc, const song::KeyTables& key, uint32_t position,
                  const song::Event* current) {
   clear();
-  const uint16_t r = song_.resolution();
   const song::Bbt at = song::ticks_to_bbt(song_, position);
   page_start = song::bbt_to_ticks(song_, {at.bar, 1, 0});
-  const Meter first = meter_of_bar(song_, at.bar);
-  column_ticks = options_.column_ticks_setting;
-  if (column_ticks == 0) {
-    column_ticks = automatic_column_ticks(song_, options_.track, page_start);
-    // Columns that do not divide the measure would let its last notes fall off the grid.
-    while (column_ticks > 1 && measure_ticks(r, first) % column_ticks) column_ticks /= 2;
-  }
-  if (column_ticks == 0 || measure_ticks(r, first) / column_ticks == 0)
-    column_ticks = std::max<uint32_t>(1, u16(4 * r) / first.den);
+  column_ticks = choose_column_ticks(at.bar);
   uint32_t start = page_start;
   for (int k = 0; k < systems(); ++k) {
-    const uint32_t bar = song::ticks_to_bbt(song_, start).bar;
-    const Meter meter = meter_of_bar(song_, bar);
-    const int per_measure = std::max<int>(1, measure_ticks(r, meter) / column_ticks);
-    Staff& treble = *staffs[2 * k];
-    for (int s = 2 * k; s < 2 * k + 2; ++s) {
-      Staff& staff = *staffs[s];
-      staff.set_resolution(r);
-      staff.set_limit_to_resolution(options_.limit_to_resolution);
-      staff.set_key(key);
-      staff.set_meter(dc, meter.num, meter.den);
-    }
-    const int fit =
-        (options_.width - treble.first_column_x()) / std::max(1, 2 * treble.note_width());
-    int columns = per_measure;
-    uint32_t next_bar = bar + 1;
-    // A wide page never makes a staff refuse: a system stops at the grid's 128 columns.
-    while (columns + per_measure <= std::min(fit, MAX_COLUMNS) &&
-           meter_of_bar(song_, next_bar) == meter) {
-      columns += per_measure;
-      ++next_bar;
-    }
-    for (int s = 2 * k; s < 2 * k + 2; ++s) {
-      Staff& staff = *staffs[s];
-      staff.set_column_ticks(column_ticks);
-      staff.set_start(start);
-      if (!staff.set_up_columns(columns, dc)) return 0;
-    }
-    const uint32_t end = start + column_ticks * columns;
+    uint32_t end = 0;
+    if (!set_up_system(dc, key, k, start, end)) return 0;
     system_starts.push_back(start);
-    system_bars.push_back(bar);
+    system_bars.push_back(song::ticks_to_bbt(song_, start).bar);
     fill_system(dc, k, end);
     complete_system(dc, k, current);
     ++systems_laid_out;
@@ -183,6 +148,52 @@ int Page::layout(Painter& dc, const song::KeyTables& key, uint32_t position,
   }
   page_end = start - 1;
   return 1;
+}
+
+uint32_t Page::choose_column_ticks(uint32_t first_bar) const {
+  const uint16_t r = song_.resolution();
+  const Meter first = meter_of_bar(song_, first_bar);
+  uint32_t ticks = options_.column_ticks_setting;
+  if (ticks == 0) {
+    ticks = automatic_column_ticks(song_, options_.track, page_start);
+    // Columns that do not divide the measure would let its last notes fall off the grid.
+    while (ticks > 1 && measure_ticks(r, first) % ticks) ticks /= 2;
+  }
+  if (ticks == 0 || measure_ticks(r, first) / ticks == 0)
+    ticks = std::max<uint32_t>(1, u16(4 * r) / first.den);
+  return ticks;
+}
+
+bool Page::set_up_system(Painter& dc, const song::KeyTables& key, int k, uint32_t start,
+                         uint32_t& end) {
+  const uint32_t bar = song::ticks_to_bbt(song_, start).bar;
+  const Meter meter = meter_of_bar(song_, bar);
+  const int per_measure = std::max<int>(1, measure_ticks(song_.resolution(), meter) / column_ticks);
+  Staff& treble = *staffs[2 * k];
+  for (int s = 2 * k; s < 2 * k + 2; ++s) {
+    Staff& staff = *staffs[s];
+    staff.set_resolution(song_.resolution());
+    staff.set_limit_to_resolution(options_.limit_to_resolution);
+    staff.set_key(key);
+    staff.set_meter(dc, meter.num, meter.den);
+  }
+  const int fit = (options_.width - treble.first_column_x()) / std::max(1, 2 * treble.note_width());
+  int columns = per_measure;
+  uint32_t next_bar = bar + 1;
+  // A wide page never makes a staff refuse: a system stops at the grid's 128 columns.
+  while (columns + per_measure <= std::min(fit, MAX_COLUMNS) &&
+         meter_of_bar(song_, next_bar) == meter) {
+    columns += per_measure;
+    ++next_bar;
+  }
+  for (int s = 2 * k; s < 2 * k + 2; ++s) {
+    Staff& staff = *staffs[s];
+    staff.set_column_ticks(column_ticks);
+    staff.set_start(start);
+    if (!staff.set_up_columns(columns, dc)) return false;
+  }
+  end = start + column_ticks * columns;
+  return true;
 }
 
 void Page::add(Painter& dc, int system, const song::Event* e) {

@@ -63,6 +63,12 @@ class Page {
 
  private:
   void clear();
+  // Column ticks for the page: the setting, or chosen from the notes; they divide the
+  // measure of the page's first bar.
+  uint32_t choose_column_ticks(uint32_t first_bar) const;
+  // Sets system k's staffs up from start with as many measures of one meter as fit, and
+  // where the system ends; false when a staff refused (message 88 shown).
+  bool set_up_system(Painter& dc, const song::KeyTables& key, int k, uint32_t start, uint32_t& end);
   void fill_system(Painter& dc, int system, uint32_t end);
   void add(Painter& dc, int system, const song::Event* e);
   void complete_system(Painter& dc, int system, const song::Event* current);
