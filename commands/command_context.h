@@ -71,9 +71,12 @@ inline void mark_processed(Event* e) {
   e->status &= 0x7F;
 }
 
-// Whether f is a note-off, not marked, of the note's key and channel.
+// Whether f is a note-off, not marked, of the key and channel of the note-on on (0x9n): f is
+// 0x8n, or 0x9n without velocity. Masking bit 4 makes both statuses 0x8n in one test, which a
+// mark (bit 7 cleared) fails.
 inline bool ends_note(const Event& on, const Event& f) {
-  return !f.is_marked() && f.is_note_off() && f.data1 == on.data1 && f.channel() == on.channel();
+  return (f.status & 0xEF) == (on.status & 0xEF) && f.data1 == on.data1 &&
+         (f.status < 0x90 || f.data2 == 0);
 }
 
 // find_note_off's pairing, inline for the walks over whole songs: the first note-off of the

@@ -2,8 +2,9 @@
 #include "commands/transforms.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
-#include <cstring>
+#include <vector>
 
 #include "song/CONDUCT.h"
 #include "song/messages.h"
@@ -74,51 +75,84 @@ bool is_key_after_touch(const Event& e) {
   return e.kind() == 0xA0;
 }
 
-// A note-on with a velocity or a key after touch whose pitch would leave 0-127.
-inline bool leaves_range(const Event& e, int amount) {
-  const bool pitched = (e.kind() == 0x90 && e.data2 > 0) || e.kind() == 0xA0;
-  return pitched & (static_cast<unsigned>(e.data1 + amount) > 127);
-}
-
-// leaves_range over a whole track, each record read as one 64-bit word and tested without
-// branches, so that the compiler takes several records at a time.
-bool any_leaves_range(const song::PatInfo& p, int amount) {
-  const uint64_t a = static_cast<uint64_t>(static_cast<int64_t>(amount));
-  uint64_t out = 0;
-  const Event* const end = p.end_record();
-  for (const Event* e = p.begaddr(); e < end; ++e) {
-    uint64_t w;
-    std::memcpy(&w, e, sizeof w);
-    const uint64_t kind = w & 0xF0;
-    const uint64_t note = ((kind ^ 0x90) - 1) >> 63;  // 1 when the kind is 0x90
-    const uint64_t key_touch = ((kind ^ 0xA0) - 1) >> 63;
-    const uint64_t velocity = (0 - ((w >> 48) & 0xFF)) >> 63;  // 1 when data2 is not 0
-    const uint64_t pitched = (note & velocity) | key_touch;
-    out |= (0 - pitched) & ((((w >> 40) & 0xFF) + a) >> 7);  // pitch + amount outside 0-127
-  }
-  return out != 0;
-}
-
-// The message that refuses the transpose, or 0: with a rise only a pitch above 127 can
-// refuse it, with a fall only one below 0. With nothing marked and no filter the check is a
-// plain pass.
-int transposed_out_of_range(Song& song, const song::EventFilter& filter, int amount) {
-  const bool everything = song.regions.region_count == 0 && filter.passes_everything();
-  bool out = false;
-  for (int t = 0; t < song::NUM_TRACKS && !out; ++t) {
-    if (!selected(song, t)) continue;
-    if (everything) {
-      out = any_leaves_range(song.patinfo[t], amount);
-      continue;
-    }
-    walk_qualifying(song, filter, t, [&](Event* e) { out |= leaves_range(*e, amount); });
-  }
-  if (!out) return 0;
-  return amount > 0 ? MSG_TOO_HIGH : MSG_TOO_LOW;
-}
-
 inline void add_to_pitch(Event& e, uint8_t amount) {
   e.data1 = static_cast<uint8_t>(e.data1 + amount);
+}
+
+// Transposes one track in one pass, checking each pitch before it changes: false at the first
+// note-on with a velocity or key after touch that would leave 0-127. changed gets a bit for
+// each record changed so far ((num_events >> 6) + 1 words, zeroed); the word being filled
+// stays in a register. A note-off right after its note is the one the search finds first;
+// it needs no mark, and the walk steps over it. Everything: no region and no filter, so
+// every event qualifies without a test.
+template <bool Everything>
+bool transpose_track(Song& song, const song::EventFilter& filter, int track, int amount,
+                     uint64_t* changed) {
+  song::RegionCursor regions(song);
+  const bool all_times = regions.all_times();
+  const song::FilterTest passes(song, filter);
+  const auto step = static_cast<uint8_t>(amount);
+  Event* const begin = song.patinfo[track].begaddr();
+  uint64_t word = 0;
+  size_t at = 0;
+  const auto flag = [&](const Event* r) {  // records at or after every one flagged before
+    const size_t i = static_cast<size_t>(r - begin);
+    if ((i >> 6) != at) {
+      changed[at] |= word;
+      word = 0;
+      at = i >> 6;
+    }
+    word |= uint64_t{1} << (i & 63);
+  };
+  const auto flag_ahead = [&](const Event* r) {
+    const size_t i = static_cast<size_t>(r - begin);
+    changed[i >> 6] |= uint64_t{1} << (i & 63);
+  };
+  bool in_range = true;
+  for (Event* e = begin; !e->is_end(); ++e) {
+    if (e->is_marked()) {
+      e->status |= 0x80;
+      continue;
+    }
+    if (!e->is_note_on() && !is_key_after_touch(*e)) continue;
+    if (!Everything && !((all_times || regions.contains(e->time)) && passes(e))) continue;
+    if (static_cast<unsigned>(e->data1 + amount) > 127) {
+      in_range = false;
+      break;
+    }
+    if (!e->is_note_on()) {
+      add_to_pitch(*e, step);
+      flag(e);
+      continue;
+    }
+    if (ends_note(*e, e[1])) {
+      add_to_pitch(*e, step);
+      flag(e);
+      ++e;
+    } else if (Event* off = note_off_of(e)) {
+      add_to_pitch(*off, step);
+      flag_ahead(off);
+      mark_processed(off);
+    }
+    add_to_pitch(*e, step);
+    flag(e);
+  }
+  changed[at] |= word;
+  return in_range;
+}
+
+// Takes back a refused transpose: the flagged records of every track walked lose the
+// amount again, and the marks of the track the walk stopped in go.
+void take_back_transpose(Song& song, const std::vector<int>& tracks,
+                         const std::vector<std::vector<uint64_t>>& changed, int amount) {
+  const auto back = static_cast<uint8_t>(-amount);
+  for (size_t k = 0; k < tracks.size(); ++k) {
+    Event* const begin = song.patinfo[tracks[k]].begaddr();
+    for (size_t w = 0; w < changed[k].size(); ++w)
+      for (uint64_t bits = changed[k][w]; bits != 0; bits &= bits - 1)
+        add_to_pitch(begin[w * 64 + static_cast<size_t>(std::countr_zero(bits))], back);
+  }
+  if (!tracks.empty()) song::clear_marks(song.patinfo[tracks.back()].begaddr());
 }
 
 uint8_t range_pitch(int p, int fl, int fh, int tl, int th) {
@@ -230,25 +264,24 @@ void retrograde(Song& song, const song::EventFilter& filter) {
   });
 }
 
+// Every pitch is checked as the walk reaches it, so each track is read once; a refusal takes
+// back what was changed before it, and the song is as it was.
 int transpose(Song& song, const song::EventFilter& filter, int amount) {
-  if (const int message = transposed_out_of_range(song, filter, amount)) {
-    ShowMessage(*song.host, message);
+  const bool everything = song.regions.region_count == 0 && filter.passes_everything();
+  std::vector<int> tracks;
+  std::vector<std::vector<uint64_t>> changed;
+  for (int t = 0; t < song::NUM_TRACKS; ++t) {
+    if (!selected(song, t)) continue;
+    tracks.push_back(t);
+    changed.emplace_back((song.patinfo[t].num_events >> 6) + 1);
+    const bool done = everything
+                          ? transpose_track<true>(song, filter, t, amount, changed.back().data())
+                          : transpose_track<false>(song, filter, t, amount, changed.back().data());
+    if (done) continue;
+    take_back_transpose(song, tracks, changed, amount);
+    ShowMessage(*song.host, amount > 0 ? MSG_TOO_HIGH : MSG_TOO_LOW);
     return 0;
   }
-  // A note-off right after its note is the one the search finds first; it needs no mark, and
-  // the walk steps over it.
-  const auto step = static_cast<uint8_t>(amount);
-  for_each_selected(song, filter, false, [step](Event* e) {
-    if (is_key_after_touch(*e)) add_to_pitch(*e, step);
-    if (!e->is_note_on()) return false;
-    const bool next = ends_note(*e, e[1]);
-    if (Event* off = next ? e + 1 : note_off_of(e)) {
-      add_to_pitch(*off, step);
-      if (!next) mark_processed(off);
-    }
-    add_to_pitch(*e, step);
-    return next;
-  });
   return 1;
 }
 

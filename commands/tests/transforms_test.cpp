@@ -147,6 +147,29 @@ TEST_F(TransformTest, TransposeTakesEachNoteOffWithItsOwnNote) {
   }
 }
 
+// A refusal found part-way gives back every change made before it, in earlier tracks and in
+// the track where it is found, note-offs further on and their marks included.
+TEST_F(TransformTest, ARefusedTransposeLeavesEveryTrackAsItWas) {
+  const std::vector<Event> overlapping = {
+      make_event(0x80, 0, 60, 0),   make_event(0x90, 10, 60, 90), make_event(0x90, 20, 60, 90),
+      make_event(0x90, 30, 60, 0),  make_event(0x90, 40, 60, 0),  make_event(0xA0, 45, 61, 9),
+      make_event(0x90, 60, 64, 90), make_event(0x90, 61, 64, 0)};
+  set_events(0, overlapping);
+  set_events(
+      2, {make_event(0x90, 10, 60, 90), make_event(0x90, 20, 60, 90), make_event(0x90, 25, 125, 90),
+          make_event(0x90, 30, 60, 0), make_event(0x90, 40, 60, 0), make_event(0x90, 50, 125, 0)});
+  set_events(5, {make_event(0x90, 0, 126, 90), make_event(0x90, 5, 126, 0)});
+  const auto zero = track(0), two = track(2), five = track(5);
+  for (const auto& tracks : {std::vector<int>{0, 2}, std::vector<int>{0, 5}, std::vector<int>{2}}) {
+    for (auto& info : song.trkinfo) info.selected = 0;
+    for (int t : tracks) song.trkinfo[t].selected = 1;
+    EXPECT_EQ(transpose(song, state.filter, 5), 0);
+    EXPECT_EQ(track(0), zero);
+    EXPECT_EQ(track(2), two);
+    EXPECT_EQ(track(5), five);
+  }
+}
+
 TEST_F(TransformTest, UndoTakesBackATransposeAndARemap) {
   set_events(
       2, {make_event(0x90, 0, 60, 100), make_event(0xB0, 5, 64, 127), make_event(0x90, 10, 60, 0)});
