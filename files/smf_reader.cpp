@@ -112,7 +112,7 @@ uint16_t tempo_in_force(const Song& song, uint32_t time) {
   const ConductorRecord* c = song.conductor();
   for (uint32_t i = 0; i < song.conductor_count; ++i) {
     if (c[i].time > time) break;
-    if (c[i].status == TEMPO_POINT || c[i].status == TEMPO_STEP) tempo = c[i].value;
+    if (c[i].is_tempo()) tempo = c[i].value;
   }
   return tempo;
 }

@@ -21,6 +21,8 @@ struct [[gnu::packed]] ConductorRecord {
   uint8_t status;
   uint32_t time;
   uint16_t value;
+
+  bool is_tempo() const { return status == TEMPO_POINT || status == TEMPO_STEP; }
 };
 static_assert(sizeof(ConductorRecord) == 7);
 

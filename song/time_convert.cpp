@@ -49,10 +49,6 @@ uint32_t clamp_ticks(uint64_t t) {
   return static_cast<uint32_t>(std::min(t, MAX_TICKS));
 }
 
-bool is_tempo_record(const ConductorRecord& r) {
-  return r.status == TEMPO_POINT || r.status == TEMPO_STEP;
-}
-
 }  // namespace
 
 uint32_t frame_rate(int frame_rate_code) {
@@ -182,7 +178,7 @@ uint32_t ticks_to_frames(const Song& song, uint32_t ticks, uint32_t rate) {
   uint32_t s = 0;
   uint64_t total = 0;
   for (;; ++i) {
-    while (i < end && !(is_tempo_record(c[i]) && c[i].time > s && c[i].value != v)) ++i;
+    while (i < end && !(c[i].is_tempo() && c[i].time > s && c[i].value != v)) ++i;
     if (i >= end) break;
     // A new tempo counts from resolution / 24 - 1 ticks after its record (19 at 480), about
     // one MIDI clock late, as the SMPTE counter has always reckoned it.
