@@ -25,7 +25,6 @@ constexpr int16_t UNVERSIONED = -100;
 constexpr int16_t WITH_SETTINGS_86 = -120;
 constexpr int16_t WITH_SPARE_BYTE = -211;
 constexpr int16_t WITH_SYNC = -240;
-constexpr uint16_t METER_LIMIT = 32;
 constexpr int16_t TRACK_RECORD_LIMIT = 9200;
 constexpr size_t OLD_TRACK_BYTES = 170;
 constexpr size_t OLD_CONDUCTOR_BYTES = 9;
@@ -186,7 +185,7 @@ Failure read_tracks(ByteCursor& in, OldSong& s) {
 bool valid_meters(const std::vector<MeterEntry>& map) {
   for (size_t i = 0; i < map.size(); ++i) {
     const MeterEntry& m = map[i];
-    if (m.beats == 0 || m.beats > METER_LIMIT || m.beat_unit == 0 || m.beat_unit > METER_LIMIT)
+    if (m.beats == 0 || m.beats > BEATS_MAX || m.beat_unit == 0 || m.beat_unit > BEAT_UNIT_MAX)
       return false;
     if (i == 0 ? m.bar != 1 : m.bar <= map[i - 1].bar) return false;
   }
@@ -221,7 +220,7 @@ Failure parse(ByteCursor& in, OldSong& s) {
   if (in.failed()) return Failure::ReadError;
   // A meter of 0 beats or a beat of length 0 would divide by zero wherever bars are counted.
   const SeqInfo& q = s.settings;
-  if (q.beats == 0 || q.beats > METER_LIMIT || q.beat_unit == 0 || q.beat_unit > METER_LIMIT)
+  if (q.beats == 0 || q.beats > BEATS_MAX || q.beat_unit == 0 || q.beat_unit > BEAT_UNIT_MAX)
     return Failure::NotValid;
   for (int t = 0; t < NUM_TRACKS; ++t) {
     uint8_t r[OLD_TRACK_BYTES];

@@ -1,6 +1,7 @@
 // Range checks of the settings records read from files.
 #include "files/record_checks.h"
 
+#include "song/conductor_records.h"
 #include "song/event.h"
 
 namespace morvane::files {
@@ -43,8 +44,8 @@ void repair_track_settings(TrkInfo& t) {
 }
 
 bool usable_settings(const SeqInfo& s) {
-  return s.resolution != 0 && s.beats >= 1 && s.beats <= 32 && s.beat_unit >= 1 &&
-         s.beat_unit <= 32;
+  return s.resolution != 0 && s.beats >= 1 && s.beats <= BEATS_MAX && s.beat_unit >= 1 &&
+         s.beat_unit <= BEAT_UNIT_MAX;
 }
 
 }  // namespace morvane::files

@@ -28,8 +28,7 @@ constexpr int MSG_CANT_OPEN = 42;
 constexpr int CHUNK_LIMIT = 66;  // chunk indices 0-65 are looked at
 constexpr uint16_t TEMPO_LOWEST = 1;
 constexpr uint16_t TEMPO_HIGHEST = 300;
-constexpr uint16_t METER_BEATS_LIMIT = 32;  // keeps a bar within the 16-bit tick arithmetic
-constexpr uint8_t BEAT_POWER_LIMIT = 5;     // beat lengths 1 to 32
+constexpr uint8_t BEAT_POWER_LIMIT = 5;  // beat lengths 1 to 32
 
 uint32_t be32(const uint8_t* p) {
   return (uint32_t{p[0]} << 24) | (uint32_t{p[1]} << 16) | (uint32_t{p[2]} << 8) | p[3];
@@ -143,7 +142,7 @@ void on_tempo(ImportState& st, uint32_t time, uint32_t micros) {
 
 void on_time_signature(ImportState& st, uint32_t time, uint8_t beats, uint8_t power) {
   if (!st.options.keep_meter) return;
-  if (beats == 0 || beats > METER_BEATS_LIMIT || power > BEAT_POWER_LIMIT) return;
+  if (beats == 0 || beats > BEATS_MAX || power > BEAT_POWER_LIMIT) return;
   const uint16_t unit = static_cast<uint16_t>(1u << power);
   const Bbt at = ticks_to_bbt(st.song, time);
   if (at.bar <= 1) {

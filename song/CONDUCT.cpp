@@ -15,8 +15,6 @@ namespace morvane::song {
 
 namespace {
 
-constexpr uint16_t BEATS_MAX = 32;
-constexpr uint16_t BEAT_UNIT_MAX = 32;
 constexpr int64_t RAMP_STEPS_MAX = int64_t{1} << 24;
 
 // Records the conductor holds; a count beyond the block (a damaged file) is never read past.

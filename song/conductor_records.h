@@ -16,6 +16,10 @@ inline constexpr uint32_t CONDUCTOR_LIMIT = 9100;  // records, the end marker in
 inline constexpr uint32_t WHOLE_NOTE_TICKS = 1920;
 inline constexpr uint32_t METERMAP_LIMIT = 100;
 inline constexpr uint32_t TEMPO_TAKE_LIMIT = 1000;
+// The largest meter the program handles, which keeps a bar within 16-bit tick arithmetic:
+// 32 beats to the bar, a beat as short as a thirty-second note.
+inline constexpr uint16_t BEATS_MAX = 32;
+inline constexpr uint16_t BEAT_UNIT_MAX = 32;
 
 struct [[gnu::packed]] ConductorRecord {
   uint8_t status;
