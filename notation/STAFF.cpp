@@ -17,10 +17,6 @@ namespace {
 constexpr int TOO_MANY_COLUMNS_MESSAGE = 88;
 constexpr int ZERO_COLUMN_TICKS_LINE = 345;
 
-uint16_t u16(uint32_t v) {
-  return static_cast<uint16_t>(v);
-}
-
 }  // namespace
 
 void build_rhythm_template(uint8_t* out, int count, int per_measure, uint32_t column_ticks,

@@ -3,14 +3,6 @@
 
 namespace morvane::notation {
 
-namespace {
-
-uint16_t u16(uint32_t v) {
-  return static_cast<uint16_t>(v);
-}
-
-}  // namespace
-
 uint32_t value_ticks(uint16_t r, int value, bool dotted) {
   uint16_t t = 0;
   if (value >= QUARTER)

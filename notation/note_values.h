@@ -15,6 +15,11 @@ inline constexpr int QUARTER = 4;
 inline constexpr int HALF = 5;
 inline constexpr int WHOLE = 6;
 
+// The 16-bit step of the staff arithmetic: every intermediate result wraps as it always has.
+inline uint16_t u16(uint32_t v) {
+  return static_cast<uint16_t>(v);
+}
+
 struct NoteValue {
   int value = QUARTER;
   bool dotted = false;

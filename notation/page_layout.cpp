@@ -12,10 +12,6 @@ namespace morvane::notation {
 
 namespace {
 
-uint16_t u16(uint32_t v) {
-  return static_cast<uint16_t>(v);
-}
-
 constexpr int STAFF_X = 4;
 
 struct Meter {
