@@ -19,6 +19,7 @@ namespace morvane::files {
 namespace {
 
 constexpr size_t WRITE_BUFFER_BYTES = 1 << 16;
+constexpr size_t READ_BUFFER_BYTES = 1 << 16;
 
 bool write_all(int fd, const uint8_t* p, size_t n, int& error) {
   while (n > 0) {
@@ -38,6 +39,32 @@ bool write_all(int fd, const uint8_t* p, size_t n, int& error) {
   return true;
 }
 
+// Opens path for reading with its status in st: 0, or the errno (EISDIR for a folder), with
+// nothing left open.
+int open_for_reading(const std::string& path, int& fd, struct stat& st) {
+  fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return errno;
+  int error = 0;
+  if (::fstat(fd, &st) != 0)
+    error = errno;
+  else if (S_ISDIR(st.st_mode))
+    error = EISDIR;
+  if (error) {
+    ::close(fd);
+    fd = -1;
+  }
+  return error;
+}
+
+// read(2), asked again when a signal interrupts it: the bytes read, 0 at the end of the
+// file, or -1 with errno set.
+ssize_t read_some(int fd, void* to, size_t n) {
+  for (;;) {
+    const ssize_t r = ::read(fd, to, n);
+    if (r >= 0 || errno != EINTR) return r;
+  }
+}
+
 std::string directory_of(const std::string& path) {
   const size_t slash = path.rfind('/');
   if (slash == std::string::npos) return ".";
@@ -54,22 +81,10 @@ std::string base_name_of(const std::string& path) {
 
 FileBytes read_whole_file(const std::string& path) {
   FileBytes out;
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) {
-    out.error = errno;
-    return out;
-  }
+  int fd = -1;
   struct stat st {};
-  if (::fstat(fd, &st) != 0) {
-    out.error = errno;
-    ::close(fd);
-    return out;
-  }
-  if (S_ISDIR(st.st_mode)) {
-    out.error = EISDIR;
-    ::close(fd);
-    return out;
-  }
+  out.error = open_for_reading(path, fd, st);
+  if (out.error) return out;
   // The size is a hint only: a file that grows or shrinks while it is read still gives
   // exactly the bytes that were there.
   size_t capacity = st.st_size > 0 ? static_cast<size_t>(st.st_size) : 4096;
@@ -77,9 +92,8 @@ FileBytes read_whole_file(const std::string& path) {
   size_t used = 0;
   for (;;) {
     if (used == out.bytes.size()) out.bytes.resize(out.bytes.size() * 2);
-    const ssize_t r = ::read(fd, out.bytes.data() + used, out.bytes.size() - used);
+    const ssize_t r = read_some(fd, out.bytes.data() + used, out.bytes.size() - used);
     if (r < 0) {
-      if (errno == EINTR) continue;
       out.error = errno;
       break;
     }
@@ -93,27 +107,20 @@ FileBytes read_whole_file(const std::string& path) {
 }
 
 int FileBuffer::open(const std::string& path) {
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return errno;
+  int fd = -1;
   struct stat st {};
-  int error = 0;
-  if (::fstat(fd, &st) != 0) {
-    error = errno;
-  } else if (S_ISDIR(st.st_mode)) {
-    error = EISDIR;
-  } else {
-    // A file that shrinks while it is read gives the bytes it still had; one that grows gives
-    // the bytes it had when it was opened.
-    const size_t capacity = st.st_size > 0 ? static_cast<size_t>(st.st_size) : 0;
-    data_.reset(new (std::nothrow) uint8_t[capacity ? capacity : 1]);
-    if (!data_) error = ENOMEM;
-    while (!error && size_ < capacity) {
-      const ssize_t r = ::read(fd, data_.get() + size_, capacity - size_);
-      if (r < 0 && errno == EINTR) continue;
-      if (r < 0) error = errno;
-      if (r <= 0) break;
-      size_ += static_cast<size_t>(r);
-    }
+  int error = open_for_reading(path, fd, st);
+  if (error) return error;
+  // A file that shrinks while it is read gives the bytes it still had; one that grows gives
+  // the bytes it had when it was opened.
+  const size_t capacity = st.st_size > 0 ? static_cast<size_t>(st.st_size) : 0;
+  data_.reset(new (std::nothrow) uint8_t[capacity ? capacity : 1]);
+  if (!data_) error = ENOMEM;
+  while (!error && size_ < capacity) {
+    const ssize_t r = read_some(fd, data_.get() + size_, capacity - size_);
+    if (r < 0) error = errno;
+    if (r <= 0) break;
+    size_ += static_cast<size_t>(r);
   }
   ::close(fd);
   return error;
@@ -231,24 +238,13 @@ bool failed_to_open(Host& host, const SafeFileWriter& out, const std::string& pa
   return true;
 }
 
-}  // namespace morvane::files
-
-namespace morvane::files {
-
-namespace {
-constexpr size_t READ_BUFFER_BYTES = 1 << 16;
-}
-
 FileReader::~FileReader() {
   if (fd_ >= 0) ::close(fd_);
 }
 
 int FileReader::open(const std::string& path) {
-  fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd_ < 0) return errno;
   struct stat st {};
-  if (::fstat(fd_, &st) != 0) return errno;
-  if (S_ISDIR(st.st_mode)) return EISDIR;
+  if (const int error = open_for_reading(path, fd_, st)) return error;
   remaining_ = st.st_size > 0 ? static_cast<uint64_t>(st.st_size) : 0;
   buffer_.resize(READ_BUFFER_BYTES);
   return 0;
@@ -268,8 +264,7 @@ bool FileReader::read(void* out, size_t n) {
   size_t left = n - buffered;
   while (left > 0) {
     if (left >= buffer_.size()) {
-      const ssize_t r = ::read(fd_, o, left);
-      if (r < 0 && errno == EINTR) continue;
+      const ssize_t r = read_some(fd_, o, left);
       if (r <= 0) {
         remaining_ = 0;
         return false;
@@ -278,8 +273,7 @@ bool FileReader::read(void* out, size_t n) {
       left -= static_cast<size_t>(r);
       continue;
     }
-    const ssize_t r = ::read(fd_, buffer_.data(), buffer_.size());
-    if (r < 0 && errno == EINTR) continue;
+    const ssize_t r = read_some(fd_, buffer_.data(), buffer_.size());
     if (r <= 0) {
       remaining_ = 0;
       return false;
