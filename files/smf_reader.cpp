@@ -212,7 +212,12 @@ template <bool Apply>
 class ChunkWalk {
  public:
   ChunkWalk(ImportState* st, const Chunk& c, const PassTarget& target)
-      : st_(st), target_(target), p_(c.begin), end_(c.end), truncated_(c.truncated) {}
+      : st_(st),
+        target_(target),
+        out_(target.out),
+        p_(c.begin),
+        end_(c.end),
+        truncated_(c.truncated) {}
 
   // False for a malformed chunk; otherwise events is the number of records it gives.
   bool run(uint32_t& events) {
@@ -294,7 +299,7 @@ class ChunkWalk {
     }
     if constexpr (Apply) {
       // A data byte never carries bit 7 into the song.
-      if (target_.out) target_.out[n_] = make_event(status, time(), d1 & 0x7F, d2 & 0x7F);
+      if (out_) out_[n_] = make_event(status, time(), d1 & 0x7F, d2 & 0x7F);
     }
     ++n_;
     return Step::Next;
@@ -308,7 +313,7 @@ class ChunkWalk {
     if (type == 0x2F) {
       if (p_ != end_ || truncated_) return Step::Malformed;
       if constexpr (Apply) {
-        if (target_.out) target_.out[n_] = end_event(time());
+        if (out_) out_[n_] = end_event(time());
       }
       return Step::EndOfTrack;
     }
@@ -320,7 +325,7 @@ class ChunkWalk {
     std::span<const uint8_t> body;
     if (!counted_bytes(body)) return Step::Malformed;
     if constexpr (Apply) {
-      if (target_.out && !store_sysex(*st_, body, time(), target_.out[n_])) return Step::Next;
+      if (out_ && !store_sysex(*st_, body, time(), out_[n_])) return Step::Next;
     }
     ++n_;
     return Step::Next;
@@ -328,6 +333,7 @@ class ChunkWalk {
 
   ImportState* st_;
   const PassTarget& target_;
+  Event* const out_;  // where the records go; null when they are not kept
   const uint8_t* p_;
   const uint8_t* const end_;
   const bool truncated_;
