@@ -8,8 +8,7 @@ namespace morvane::midimux {
 
 // Data bytes a channel message carries after its status: 2, 2, 2, 2, 1, 1, 2 for 0x80-0xE0.
 constexpr int channel_data_bytes(uint8_t status) {
-  const int kind = status & 0xF0;
-  return (kind == 0xC0 || kind == 0xD0) ? 1 : 2;
+  return (status & 0xE0) == 0xC0 ? 1 : 2;  // program change 0xC0 and channel pressure 0xD0
 }
 
 // Data bytes of a system message other than sysex: 1 for 0xF1 and 0xF3, 2 for 0xF2, none
