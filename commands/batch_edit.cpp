@@ -12,6 +12,7 @@
 #include "commands/track_commands.h"
 #include "commands/transforms.h"
 #include "song/CONDUCT.h"
+#include "song/text.h"
 
 namespace morvane::commands {
 
@@ -355,7 +356,7 @@ int run_key(Batch& b) {
   int key = -1;
   const auto names = key_names(*b.song().host);
   for (size_t k = 0; k < names.size(); ++k)
-    if (equal_ignoring_case(names[k], *text)) key = static_cast<int>(k);
+    if (song::equal_ignoring_case(names[k], *text)) key = static_cast<int>(k);
   if (const auto n = parse_number(*text))
     key = *n >= 0 && *n < song::KEY_COUNT ? static_cast<int>(*n) : -1;
   if (key < 0) return fail(b, "--key: give 0-14 or a key's name"), BATCH_USAGE;

@@ -5,6 +5,7 @@
 
 #include "commands/command_context.h"
 #include "song/messages.h"
+#include "song/text.h"
 
 namespace morvane::commands {
 
@@ -43,7 +44,7 @@ int parse_note_name(const song::NoteNames& names, std::string_view text, int cou
   while (!text.empty() && std::isspace(static_cast<unsigned char>(text.back())))
     text.remove_suffix(1);
   for (int p = 0; p < count && p < song::NOTE_NAME_COUNT; ++p)
-    if (equal_ignoring_case(names[p], text)) return p;
+    if (song::equal_ignoring_case(names[p], text)) return p;
   return -1;
 }
 
@@ -51,15 +52,6 @@ int note_field_value(Host& host, const song::NoteNames& names, std::string_view 
   const int p = parse_note_name(names, text, count);
   if (p < 0) ShowMessage(host, MSG_INVALID_ENTRY);
   return p;
-}
-
-bool equal_ignoring_case(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i)
-    if (std::tolower(static_cast<unsigned char>(a[i])) !=
-        std::tolower(static_cast<unsigned char>(b[i])))
-      return false;
-  return true;
 }
 
 int step_note(int pitch, int delta, int count) {

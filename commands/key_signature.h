@@ -26,8 +26,6 @@ int parse_note_name(const song::NoteNames& names, std::string_view text, int cou
 // As parse_note_name, showing message 23 "Invalid Entry." for a name that matches nothing.
 int note_field_value(Host& host, const song::NoteNames& names, std::string_view text,
                      int count = 128);
-// Names compare without regard to case.
-bool equal_ignoring_case(std::string_view a, std::string_view b);
 // The increment and decrement buttons: one name on, wrapping at either end.
 int step_note(int pitch, int delta, int count = 128);
 

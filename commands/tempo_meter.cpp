@@ -13,8 +13,6 @@ namespace morvane::commands {
 namespace {
 
 constexpr int MSG_MAP_FULL = 25;
-constexpr int MSG_CONDUCTOR_FULL = 27;
-constexpr int MSG_BAR_DEFINED = 40;
 constexpr int MSG_ERASE_TEMPO_MAP = 70;
 
 bool tempo_in_range(const Song& song, int32_t v) {

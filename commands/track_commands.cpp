@@ -10,8 +10,6 @@ namespace morvane::commands {
 
 namespace {
 
-constexpr int MSG_TOO_MANY_EVENTS = 15;
-constexpr int MSG_ONLY_ONE_TRACK = 22;
 constexpr int MSG_DESTINATIONS_IN_USE = 65;
 
 std::unique_ptr<Event[]> allocate(uint32_t n) {

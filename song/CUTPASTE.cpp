@@ -15,7 +15,6 @@ namespace morvane::song {
 namespace {
 
 constexpr int MSG_MORE_THAN_ONE_REGION = 14;
-constexpr int MSG_TOO_MANY_EVENTS = 15;
 constexpr int MSG_NOTHING_TO_PASTE = 47;
 constexpr int MSG_NOTHING_COPIED = 68;
 
