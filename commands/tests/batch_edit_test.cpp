@@ -26,10 +26,7 @@ class BatchEditTest : public CommandTest {
       v.push_back(make_event(0xB0, 333, 64, 127));
       std::stable_sort(v.begin(), v.end(),
                        [](const Event& a, const Event& b) { return a.time < b.time; });
-      v.push_back(end_event());
-      auto block = std::make_unique<Event[]>(v.size());
-      std::copy(v.begin(), v.end(), block.get());
-      song::replace_track_array(s, t, std::move(block), static_cast<uint32_t>(v.size()));
+      morvane::testing::set_track_events(s, t, std::move(v), 0);
     }
   }
   std::vector<std::vector<Event>> all_tracks(const Song& s) const {

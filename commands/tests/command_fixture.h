@@ -11,6 +11,7 @@
 
 #include "commands/command_context.h"
 #include "song/tests/song_fixture.h"
+#include "testing/track_setup.h"
 
 namespace morvane::commands {
 
@@ -47,10 +48,7 @@ class CommandTest : public song::SongTest {
   void set_events(int t, std::vector<Event> events, uint32_t end_time = 0) {
     std::stable_sort(events.begin(), events.end(),
                      [](const Event& a, const Event& b) { return a.time < b.time; });
-    events.push_back(end_event(end_time));
-    auto block = std::make_unique<Event[]>(events.size());
-    std::copy(events.begin(), events.end(), block.get());
-    song::replace_track_array(song, t, std::move(block), static_cast<uint32_t>(events.size()));
+    morvane::testing::set_track_events(song, t, std::move(events), end_time);
   }
   void set_notes(int t, std::initializer_list<std::vector<Event>> groups, uint32_t end_time = 0) {
     std::vector<Event> all;
