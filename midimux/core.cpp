@@ -94,6 +94,7 @@ void Core::build_devices(BackendFactory factory) {
     Backend* b = backend_of(kind);
     for (int i = 0; i < b->input_count(); ++i) inputs_.push_back(InputSlot{b, i});
   }
+  if (capture_ && virtual_) capture_->set_origin(0);  // the virtual time is the run's time
   if (capture_ && !cfg_.capture_path.empty()) set_capture_path(cfg_.capture_path.c_str());
 }
 

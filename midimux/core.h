@@ -119,7 +119,6 @@ class Core {
   void emit(Source source, int port, const uint8_t* bytes, size_t n, uint32_t tick, int64_t due,
             int64_t now);
   void fail_output(int port);
-  int64_t capture_us(int64_t ns) const;
 
   // transport.cpp: position, anchors, runs, maps.
   int64_t position_sub(int64_t now) const;
@@ -192,7 +191,6 @@ class Core {
   int64_t stopped_sub_ = 0;
   int64_t anchor_sub_ = 0, anchor_ns_ = 0;
   Femto anchor_fs_ = 0;
-  int64_t run_origin_ns_ = -1;
   uint32_t counter_ = 0;  // parameter 6 during a lead-in
   int leadin_next_ = 0, leadin_total_ = 0;
   int64_t leadin_start_ns_ = 0;

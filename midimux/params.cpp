@@ -1,6 +1,7 @@
 // The parameters of MxGetParam and MxSetParam, the tempo map hand-over, the echo routing and
 // MxSend, which must never wait: it only writes a ring and, when the driver thread sleeps
 // for want of records, wakes it.
+#include <algorithm>
 #include <cstring>
 
 #include "midimux/core.h"
@@ -187,7 +188,8 @@ void Core::thru_port(int input, int port) {
 // Sequencer: one event record (status, time, data1, data2, spare) becomes the queue record
 // (status, port, time, data1, data2). Direct: status and data bytes, queued for the driver
 // thread to send at once. A record for an output that does not exist, or on a port that is
-// not open, is taken and dropped so the feeder never stalls on it.
+// not open, is taken and dropped so the feeder never stalls on it; the end-of-song record is
+// kept whatever its port, since it ends the run rather than sounding anywhere.
 int Core::send(int handle, const uint8_t* m, int port) {
   if (!m || handle == 0) {
     Stats::bump(stats_.bad_handle);
@@ -199,11 +201,12 @@ int Core::send(int handle, const uint8_t* m, int port) {
     Stats::bump(stats_.bad_handle);
     return 1;
   }
-  if (port < 0 || static_cast<size_t>(port) >= outputs_.size()) {
+  const bool end_of_song = seq && m[0] == 0xFC;
+  if (!end_of_song && (port < 0 || static_cast<size_t>(port) >= outputs_.size())) {
     Stats::bump(stats_.missing_port);
     return 1;
   }
-  const uint8_t p = static_cast<uint8_t>(port);
+  const uint8_t p = static_cast<uint8_t>(std::clamp(port, 0, 255));
   if (seq) {
     const uint8_t record[8] = {m[0], p, m[1], m[2], m[3], m[4], m[5], m[6]};
     if (!seq_out_.put(record)) return 0;

@@ -81,8 +81,8 @@ void Core::play_song(int64_t now) {
 void Core::emit_queue_item(const QueueItem& item, int64_t due, int64_t now) {
   if (item.kind == QueueItem::END_OF_SONG) {
     if (capture_)
-      capture_->record(Source::SEQ, item.tick, item.port, nullptr, 0, capture_us(due),
-                       capture_us(virtual_ ? now : clock_->now_ns()));
+      capture_->record(Source::SEQ, item.tick, item.port, nullptr, 0, due,
+                       virtual_ ? now : clock_->now_ns());
     return;
   }
   if (now - due > LATE_NS) Stats::bump(stats_.late_over_1ms);
@@ -155,7 +155,7 @@ void Core::emit(Source source, int port, const uint8_t* bytes, size_t n, uint32_
     return;
   }
   const int64_t actual = virtual_ ? now : clock_->now_ns();
-  if (capture_) capture_->record(source, tick, port, bytes, n, capture_us(due), capture_us(actual));
+  if (capture_) capture_->record(source, tick, port, bytes, n, due, actual);
   OutputSlot& slot = outputs_[port];
   if (slot.state != MX_DEVICE_OPEN) {
     Stats::bump(stats_.unavailable_output);
@@ -171,13 +171,6 @@ void Core::fail_output(int port) {
   slot.reason = slot.backend->failure_reason();
   Stats::bump(stats_.output_failures);
   post(MX_NOTIFY_PARAM, MX_PARAM_OUTPUT_FAILED, port);
-}
-
-// Capture times count from the first MxStart on the real clock (from MxOpen before it), and
-// are the virtual time itself on the virtual clock.
-int64_t Core::capture_us(int64_t ns) const {
-  if (virtual_ || run_origin_ns_ < 0) return ns / 1000;
-  return (ns - run_origin_ns_) / 1000;
 }
 
 }  // namespace morvane::midimux

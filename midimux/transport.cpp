@@ -98,7 +98,7 @@ int Core::start() {
     if (!seq_handle_) return 0;
     if (running_) return 1;
     const int64_t now = clock_->now_ns();
-    if (run_origin_ns_ < 0) run_origin_ns_ = now;
+    if (capture_) capture_->set_origin(now);  // capture times count from the first start
     refresh_maps(now, true);
     running_ = true;
     speed_ = 1;
@@ -121,7 +121,7 @@ int Core::start() {
 void Core::end_notes(int64_t now, uint32_t tick) {
   notes_.end_all([&](int port, uint8_t status, uint8_t key) {
     const uint8_t off[3] = {status, key, 0};
-    emit(Source::SEQ, port, off, 3, tick, now, now);
+    emit(Source::DRIVER, port, off, 3, tick, now, now);
   });
   flush_click_offs(now, true);
 }

@@ -85,6 +85,12 @@ TEST_F(DriverStream, EveryTrackModePlaysAsItShould) {
          song.solo_track = 1;
        },
        {"480 END"}},
+      {"a track on an output that does not exist still ends the run",
+       [&] {
+         set_track(0, {note(0, 60)}, 480);
+         song.trkinfo[0].port = 4;
+       },
+       {"480 END"}},
   };
   for (const Case& c : cases) {
     for (int t = 0; t < song::NUM_TRACKS; ++t) {
@@ -97,12 +103,7 @@ TEST_F(DriverStream, EveryTrackModePlaysAsItShould) {
     ASSERT_EQ(x.set_capture_path((dir / "capture.txt").c_str()), 1);
     engine.RewindToZero();
     ASSERT_TRUE(play_to_end(5000)) << c.name;
-    // After the end record the driver ends the notes still sounding; that is its business.
-    Strings p = played();
-    const auto end =
-        std::find_if(p.begin(), p.end(), [](const std::string& l) { return l.ends_with("END"); });
-    if (end != p.end()) p.erase(end + 1, p.end());
-    EXPECT_EQ(p, c.emitted) << c.name;
+    EXPECT_EQ(played(), c.emitted) << c.name;
   }
 }
 
@@ -173,9 +174,11 @@ TEST_F(DriverStream, StoppingEndsTheSoundingNotes) {
   engine.TransportKey('s');
   run_for(20);
   EXPECT_FALSE(engine.running());
-  const std::vector<std::string> p = played();
-  ASSERT_EQ(p.size(), 2u);
-  EXPECT_EQ(p[1], "192 80-3C-00");  // 200 ms at 120 quarter notes a minute
+  ASSERT_EQ(played().size(), 1u);
+  const std::vector<Emitted> own = emitted("driver");  // the driver's own note-off
+  ASSERT_EQ(own.size(), 1u);
+  EXPECT_EQ(own[0].tick, 192u);  // 200 ms at 120 quarter notes a minute
+  EXPECT_EQ(own[0].bytes, "80-3C-00");
 }
 
 }  // namespace

@@ -21,7 +21,7 @@ TEST(Playback, PlaysQueuedEventsAtTheirTimesAndEndsAtTheEndRecord) {
   d.advance_ms(3000);
 
   const auto seq = d.capture_of("seq");
-  ASSERT_EQ(seq.size(), 6u);  // four events, the end record, and the note-off ending 62
+  ASSERT_EQ(seq.size(), 5u);  // four events and the end record
   EXPECT_EQ(seq[0].bytes, "90-3C-64");
   EXPECT_EQ(seq[0].scheduled_us, 0);
   EXPECT_EQ(seq[1].bytes, "80-3C-00");
@@ -32,8 +32,11 @@ TEST(Playback, PlaysQueuedEventsAtTheirTimesAndEndsAtTheEndRecord) {
   EXPECT_EQ(seq[3].scheduled_us, expected_us(1000, 120));
   EXPECT_EQ(seq[4].bytes, "END");
   EXPECT_EQ(seq[4].scheduled_us, 2000000);
-  EXPECT_EQ(seq[5].bytes, "80-3E-00");  // the driver ends the note it started
   for (const auto& line : seq) EXPECT_EQ(line.actual_us, line.scheduled_us);
+  const auto own = d.capture_of("driver");  // the driver ends the note it started, as its own
+  ASSERT_EQ(own.size(), 1u);
+  EXPECT_EQ(own[0].bytes, "80-3E-00");
+  EXPECT_EQ(own[0].tick, 1920u);
 
   EXPECT_EQ(MxGetParam(MX_PARAM_RUNNING), 0);
   EXPECT_EQ(d.notices_of(MX_NOTIFY_RUN_BEGUN).size(), 1u);

@@ -51,6 +51,19 @@ TEST(Ring, RecordsForMissingPortsAndBadHandlesAreTakenAndDropped) {
   EXPECT_EQ(d.stats().bad_handle, 1u);
 }
 
+TEST(Ring, TheEndOfSongRecordEndsTheRunWhateverItsPort) {
+  for (const int port : {4, 99, -1}) {
+    VirtualDriver d;  // two outputs: capture and null
+    d.send(0x90, 0, 60, 100, 0);
+    d.send(0xFC, 480, 0, 0, port);
+    MxStart(0);
+    d.advance_ms(1000);
+    EXPECT_EQ(MxGetParam(MX_PARAM_RUNNING), 0) << port;
+    EXPECT_EQ(d.notices_of(MX_NOTIFY_RUN_ENDED).size(), 1u) << port;
+    EXPECT_EQ(d.stats().missing_port, 0u) << port;
+  }
+}
+
 TEST(Ring, InputWaitsWhileItsRingIsFullAndArrivesWhole) {
   VirtualDriver d;
   const uint8_t note[3] = {0x90, 60, 100};

@@ -19,19 +19,21 @@ TEST(Transport, StopEndsTheNotesItStartedAndStartResumesThere) {
   EXPECT_EQ(MxGetParam(MX_PARAM_RUNNING), 0);
   EXPECT_EQ(MxGetParam(MX_PARAM_POSITION), 240);
   auto seq = d.capture_of("seq");
-  ASSERT_EQ(seq.size(), 4u);
-  EXPECT_EQ(seq[3].bytes, "81-40-00");  // only 64 on port 1 was still sounding
-  EXPECT_EQ(seq[3].port, 1);
+  ASSERT_EQ(seq.size(), 3u);
+  const auto own = d.capture_of("driver");
+  ASSERT_EQ(own.size(), 1u);
+  EXPECT_EQ(own[0].bytes, "81-40-00");  // only 64 on port 1 was still sounding
+  EXPECT_EQ(own[0].port, 1);
   EXPECT_EQ(d.notices_of(MX_NOTIFY_RUN_ENDED).size(), 1u);
 
   d.advance_ms(5000);  // stopped: nothing plays
-  EXPECT_EQ(d.capture_of("seq").size(), 4u);
+  EXPECT_EQ(d.capture_of("seq").size(), 3u);
   MxStart(0);
   d.advance_ms(750);  // 720 ticks after 240: tick 960 falls exactly now
   seq = d.capture_of("seq");
-  ASSERT_EQ(seq.size(), 5u);
-  EXPECT_EQ(seq[4].tick, 960u);
-  EXPECT_EQ(seq[4].scheduled_us, 5250000 + 750000);
+  ASSERT_EQ(seq.size(), 4u);
+  EXPECT_EQ(seq[3].tick, 960u);
+  EXPECT_EQ(seq[3].scheduled_us, 5250000 + 750000);
 }
 
 TEST(Transport, LocateMovesThePositionEmptiesTheQueueAndSaysSo) {
@@ -94,17 +96,16 @@ TEST(Transport, LocateWhileRunningEndsNotesAndWaitsForTheRefilledQueue) {
   MxStart(0);
   d.advance_ms(100);
   MxLocate(4800);
-  auto seq = d.capture_of("seq");
-  ASSERT_EQ(seq.size(), 2u);
-  EXPECT_EQ(seq[1].bytes, "80-3C-00");
+  ASSERT_EQ(d.capture_of("driver").size(), 1u);
+  EXPECT_EQ(d.capture_of("driver")[0].bytes, "80-3C-00");
   // The program empties and refills the queue for the new position.
   d.seq_out.header()->read_index = d.seq_out.header()->write_index = 0;
   d.send(0x90, 4800, 62, 100);
   d.advance_ms(1000);
-  seq = d.capture_of("seq");
-  ASSERT_EQ(seq.size(), 3u);
-  EXPECT_EQ(seq[2].bytes, "90-3E-64");
-  EXPECT_EQ(seq[2].scheduled_us, 100000);
+  const auto seq = d.capture_of("seq");
+  ASSERT_EQ(seq.size(), 2u);
+  EXPECT_EQ(seq[1].bytes, "90-3E-64");
+  EXPECT_EQ(seq[1].scheduled_us, 100000);
 }
 
 TEST(Transport, ResetGoesBackToTheStartWithAnEmptyQueue) {
