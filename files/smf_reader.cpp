@@ -24,6 +24,7 @@ constexpr int MSG_UNSUPPORTED_FORMAT = 34;
 constexpr int MSG_SMPTE = 35;
 constexpr int MSG_EXTRA_TRACKS = 36;
 constexpr int MSG_CANT_OPEN = 42;
+constexpr int MSG_TEMPO_CLAMPED = 117;
 
 constexpr int CHUNK_LIMIT = 66;  // chunk indices 0-65 are looked at
 constexpr uint16_t TEMPO_LOWEST = 1;
@@ -95,6 +96,7 @@ struct ImportState {
   uint32_t previous_tempo_time = 0;
   bool conductor_full = false;
   bool sysex_full = false;
+  bool tempo_clamped = false;
 };
 
 void conductor_add(ImportState& st, uint32_t time, uint8_t kind, uint16_t value) {
@@ -121,6 +123,11 @@ void on_tempo(ImportState& st, uint32_t time, uint32_t micros) {
   const uint32_t bpm = 60000000u / micros;
   const uint16_t v = static_cast<uint16_t>(std::clamp<uint32_t>(bpm, TEMPO_LOWEST, TEMPO_HIGHEST));
   if (st.options.keep_tempo) {
+    // A song plays at most 300 BPM; a faster tempo is kept at that, and the user told once.
+    if (v != bpm && !st.tempo_clamped) {
+      st.tempo_clamped = true;
+      ShowMessage(*st.song.host, MSG_TEMPO_CLAMPED);
+    }
     if (time == 0) {
       set_initial_tempo(st.song, v);
       set_tempo(st.song, v);
@@ -160,12 +167,27 @@ void on_time_signature(ImportState& st, uint32_t time, uint8_t beats, uint8_t po
   (void)metermap_insert(st.song, bar, beats, unit);
 }
 
+// What the counting pass finds in a chunk: the records it gives and the channels (one bit
+// each) of its channel messages.
+struct ChunkCount {
+  uint32_t events = 0;
+  uint16_t channels = 0;
+};
+
 // What one pass over a chunk does beyond walking it.
 struct PassTarget {
   int track = -1;          // whose names and channel prefix the chunk sets; -1 for none
   Event* out = nullptr;    // where the records go; null when they are not kept
   bool conductor = false;  // tempo and time signatures go to the song
+  uint16_t channels = 0;   // the channels the chunk's channel messages use
 };
+
+// A channel prefix names the track's channel only when the track's own channel messages are
+// all on it, or it has none: a drum track whose notes are on channel 10 keeps them there
+// whatever its prefix says.
+bool prefix_is_track_channel(uint16_t channels, uint8_t prefix) {
+  return (channels & ~(1u << prefix)) == 0;
+}
 
 // The meta events the song keeps: names and channel prefix into the track's settings,
 // tempo and time signatures into the conductor and the meter map.
@@ -180,7 +202,9 @@ void apply_meta(ImportState& st, const PassTarget& target, uint8_t type,
     if (type == 0x03) set_text_field(t.name, text());
     if (type == 0x04) set_text_field(t.instrument, text());
     // Only 0-15 name a channel; anything else is ignored.
-    if (type == 0x20 && !body.empty() && body[0] < 16) t.chan = static_cast<int16_t>(body[0] + 1);
+    if (type == 0x20 && !body.empty() && body[0] < 16 &&
+        prefix_is_track_channel(target.channels, body[0]))
+      t.chan = static_cast<int16_t>(body[0] + 1);
   }
   if (!target.conductor) return;
   if (type == 0x51 && body.size() >= 3)
@@ -206,8 +230,8 @@ bool store_sysex(ImportState& st, std::span<const uint8_t> data, uint32_t time, 
 }
 
 // One walk over a chunk up to its End of Track. Without Apply it only counts the MIDI and
-// sysex events and checks the structure; with Apply it stores the records (the last one
-// DATA_END) and applies the meta events.
+// sysex events, notes their channels and checks the structure; with Apply it stores the
+// records (the last one DATA_END) and applies the meta events.
 template <bool Apply>
 class ChunkWalk {
  public:
@@ -219,8 +243,8 @@ class ChunkWalk {
         end_(c.end),
         truncated_(c.truncated) {}
 
-  // False for a malformed chunk; otherwise events is the number of records it gives.
-  bool run(uint32_t& events) {
+  // False for a malformed chunk; otherwise count says what it gives.
+  bool run(ChunkCount& count) {
     for (;;) {
       uint32_t delta;
       if (p_ != end_ && *p_ < 0x80) {
@@ -244,7 +268,7 @@ class ChunkWalk {
       }
       if (step == Step::Malformed) return false;
       if (step == Step::EndOfTrack) {
-        events = n_;
+        count = ChunkCount{n_, channels_};
         return true;
       }
     }
@@ -300,6 +324,8 @@ class ChunkWalk {
     if constexpr (Apply) {
       // A data byte never carries bit 7 into the song.
       if (out_) out_[n_] = make_event(status, time(), d1 & 0x7F, d2 & 0x7F);
+    } else {
+      channels_ |= static_cast<uint16_t>(1u << (status & 0x0F));
     }
     ++n_;
     return Step::Next;
@@ -308,17 +334,25 @@ class ChunkWalk {
   Step meta_event() {
     if (p_ == end_) return Step::Malformed;
     const uint8_t type = *p_++;
+    if (type == 0x2F) return end_of_track();
     std::span<const uint8_t> body;
     if (!counted_bytes(body)) return Step::Malformed;
-    if (type == 0x2F) {
-      if (p_ != end_ || truncated_) return Step::Malformed;
-      if constexpr (Apply) {
-        if (out_) out_[n_] = end_event(time());
-      }
-      return Step::EndOfTrack;
-    }
     if constexpr (Apply) apply_meta(*st_, target_, type, body, time());
     return Step::Next;
+  }
+
+  // End of Track ends the chunk. Its length should be 0; files in the wild carry a stray
+  // length byte (FF 2F 48) that counts bytes the chunk does not hold, and the chunk still
+  // ends there. Bytes beyond what the length counts mean a damaged chunk.
+  Step end_of_track() {
+    uint32_t length = 0;
+    if (p_ != end_ && !vlq(length)) return Step::Malformed;
+    p_ += std::min<size_t>(length, static_cast<size_t>(end_ - p_));
+    if (p_ != end_ || truncated_) return Step::Malformed;
+    if constexpr (Apply) {
+      if (out_) out_[n_] = end_event(time());
+    }
+    return Step::EndOfTrack;
   }
 
   Step sysex_event() {
@@ -340,11 +374,12 @@ class ChunkWalk {
   uint64_t file_time_ = 0;
   uint8_t running_ = 0;
   uint32_t n_ = 0;
+  uint16_t channels_ = 0;
 };
 
 template <bool Apply>
-bool walk_chunk(ImportState* st, const Chunk& c, const PassTarget& target, uint32_t& events) {
-  return ChunkWalk<Apply>(st, c, target).run(events);
+bool walk_chunk(ImportState* st, const Chunk& c, const PassTarget& target, ChunkCount& count) {
+  return ChunkWalk<Apply>(st, c, target).run(count);
 }
 
 void release_track_sysex(Song& song, int track) {
@@ -362,18 +397,19 @@ void empty_track(Song& song, int track) {
 }
 
 // Second pass into an exactly sized array for track; false when it cannot be allocated.
-bool fill_track(ImportState& st, const Chunk& c, int track, uint32_t count, bool conductor) {
+bool fill_track(ImportState& st, const Chunk& c, int track, const ChunkCount& count,
+                bool conductor) {
   Song& song = st.song;
-  auto block = std::unique_ptr<Event[]>(new (std::nothrow) Event[size_t{count} + 1]);
+  auto block = std::unique_ptr<Event[]>(new (std::nothrow) Event[size_t{count.events} + 1]);
   if (!block) {
     empty_track(song, track);
     ShowOutOfMemory(*song.host);
     return false;
   }
-  uint32_t stored = 0;
-  walk_chunk<true>(&st, c, PassTarget{track, block.get(), conductor}, stored);
+  ChunkCount stored;
+  walk_chunk<true>(&st, c, PassTarget{track, block.get(), conductor, count.channels}, stored);
   release_track_sysex(song, track);
-  replace_track_array(song, track, std::move(block), stored + 1);
+  replace_track_array(song, track, std::move(block), stored.events + 1);
   if (song.engine) song.engine->reset_track_position(track);
   return true;
 }
@@ -440,19 +476,19 @@ class ChunkImport {
 
   // Takes the track chunk of index; false when the import stops there.
   bool take(const Chunk& c, int index) {
-    uint32_t events = 0;
-    if (!walk_chunk<false>(nullptr, c, PassTarget{}, events)) {
+    ChunkCount count;
+    if (!walk_chunk<false>(nullptr, c, PassTarget{}, count)) {
       ShowMessage(*st_.song.host, MSG_NOT_MIDI);
       result_ = 0;
       return false;
     }
-    uint32_t ignored;
+    ChunkCount ignored;
     if (format_ == 1 && index == 0) {
       walk_chunk<true>(&st_, c, PassTarget{-1, nullptr, true}, ignored);
       // Events in the tempo chunk are kept on a track of their own after the file's tracks.
-      if (events > 0) {
+      if (count.events > 0) {
         first_chunk_ = c;
-        first_chunk_events_ = events;
+        first_chunk_count_ = count;
       }
       return true;
     }
@@ -462,16 +498,16 @@ class ChunkImport {
       return true;
     }
     const int t = next_track_++;
-    if (!fill_track(st_, c, t, events, true)) return false;
+    if (!fill_track(st_, c, t, count, true)) return false;
     imported_.push_back(t);
     return true;
   }
 
   int finish() {
-    if (first_chunk_events_ > 0) {
+    if (first_chunk_count_.events > 0) {
       if (next_track_ < NUM_TRACKS) {
         const int t = next_track_++;
-        if (fill_track(st_, first_chunk_, t, first_chunk_events_, false)) imported_.push_back(t);
+        if (fill_track(st_, first_chunk_, t, first_chunk_count_, false)) imported_.push_back(t);
       } else {
         extra_ignored_ = true;
       }
@@ -489,7 +525,7 @@ class ChunkImport {
   int result_ = 1;
   bool extra_ignored_ = false;
   Chunk first_chunk_{};
-  uint32_t first_chunk_events_ = 0;
+  ChunkCount first_chunk_count_;
 };
 
 }  // namespace

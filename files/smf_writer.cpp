@@ -64,6 +64,19 @@ class Bytes {
     release(w + n);
   }
   void vlq(uint32_t v) { release(put_vlq(claim(5), v)); }
+
+  // A delta time takes at most four bytes in a Standard MIDI File. A longer one (times near
+  // the 32-bit limit) is carried by empty text events at the longest delta, which readers
+  // step over, so the time stays exact; returns the delta left for the event itself.
+  static constexpr uint32_t MAX_DELTA = 0x0FFFFFFF;
+  uint32_t carry_long_delta(uint32_t v) {
+    for (; v > MAX_DELTA; v -= MAX_DELTA) {
+      vlq(MAX_DELTA);
+      bytes({0xFF, 0x01, 0x00});
+    }
+    return v;
+  }
+  void delta(uint32_t v) { vlq(carry_long_delta(v)); }
   void be32(uint32_t v) {
     bytes({static_cast<uint8_t>(v >> 24), static_cast<uint8_t>(v >> 16),
            static_cast<uint8_t>(v >> 8), static_cast<uint8_t>(v)});
@@ -113,13 +126,13 @@ uint8_t beat_power(uint16_t unit) {
 
 void set_tempo_meta(Bytes& b, uint32_t delta, uint16_t bpm) {
   const uint32_t micros = std::min<uint32_t>(60000000u / bpm, MAX_MICROS);
-  b.vlq(delta);
+  b.delta(delta);
   b.bytes({0xFF, 0x51, 0x03, static_cast<uint8_t>(micros >> 16), static_cast<uint8_t>(micros >> 8),
            static_cast<uint8_t>(micros)});
 }
 
 void time_signature(Bytes& b, uint32_t delta, uint16_t beats, uint16_t unit) {
-  b.vlq(delta);
+  b.delta(delta);
   b.bytes({0xFF, 0x58, 0x04, static_cast<uint8_t>(beats), beat_power(unit),
            static_cast<uint8_t>(unit ? 96 / unit : 24), 8});
 }
@@ -173,7 +186,7 @@ void conductor_track(const Song& song, Bytes& b, const MidiExportOptions& option
         }
         break;
       case CONDUCTOR_END:
-        b.vlq(delta_to(r.time));
+        b.delta(delta_to(r.time));
         ended = true;
         break;
       default:
@@ -192,18 +205,6 @@ void text_meta(Bytes& b, uint8_t type, const char (&field)[TRACK_NAME_BYTES]) {
   b.raw(text.data(), text.size());
 }
 
-void setup_messages(Bytes& b, const TrkInfo& t, uint8_t c) {
-  b.bytes({0x00, 0xFF, 0x20, 0x01, c});
-  if (t.volume != 0) b.bytes({0x00, static_cast<uint8_t>(0xB0 | c), 7, data7(t.volume - 1)});
-  b.bytes({0x00, static_cast<uint8_t>(0xB0 | c), 10, data7(t.pan)});
-  if (t.bank != 0) {
-    const int bank = std::max(t.bank - 1, 0);
-    b.bytes({0x00, static_cast<uint8_t>(0xB0 | c), 0, data7(bank / 128)});
-    b.bytes({0x00, static_cast<uint8_t>(0xB0 | c), 32, data7(bank % 128)});
-  }
-  if (t.patch != 0) b.bytes({0x00, static_cast<uint8_t>(0xC0 | c), data7(t.patch - 1)});
-}
-
 // The tracks whose events an exported track plays: its own, or in Link mode the linked
 // tracks in turn.
 std::vector<int> event_sources(const Song& song, int track) {
@@ -218,9 +219,46 @@ std::vector<int> event_sources(const Song& song, int track) {
   return sources;
 }
 
+// The set-up messages that the exported track's own events already send at time 0, so that
+// the set-up does not repeat them: an imported file holds the set-up of its export among its
+// events, and each round trip would otherwise add one more.
+struct HeldAtStart {
+  bool controller[128] = {};
+  bool program = false;
+};
+
+HeldAtStart held_at_start(const Song& song, const std::vector<int>& sources) {
+  HeldAtStart held;
+  if (sources.empty()) return held;
+  const PatInfo& p = song.patinfo[sources.front()];
+  for (const Event* e = p.begaddr(); !e->is_end() && e->time == 0; ++e) {
+    const uint8_t kind = (e->status | 0x80) & 0xF0;
+    if (kind == 0xB0) held.controller[e->data1 & 0x7F] = true;
+    if (kind == 0xC0) held.program = true;
+  }
+  return held;
+}
+
+void setup_messages(Bytes& b, const TrkInfo& t, uint8_t c, const HeldAtStart& held) {
+  const auto control = [&](uint8_t number, int value) {
+    if (!held.controller[number])
+      b.bytes({0x00, static_cast<uint8_t>(0xB0 | c), number, data7(value)});
+  };
+  b.bytes({0x00, 0xFF, 0x20, 0x01, c});
+  if (t.volume != 0) control(7, t.volume - 1);
+  control(10, t.pan);
+  if (t.bank != 0) {
+    const int bank = std::max(t.bank - 1, 0);
+    control(0, bank / 128);
+    control(32, bank % 128);
+  }
+  if (t.patch != 0 && !held.program)
+    b.bytes({0x00, static_cast<uint8_t>(0xC0 | c), data7(t.patch - 1)});
+}
+
 // A sysex event with the data of its chain, closed by 0xF7.
 void sysex_event(const Song& song, Bytes& b, uint32_t delta, uint16_t ref) {
-  b.vlq(delta);
+  b.delta(delta);
   b.byte(0xF0);
   b.vlq(song.sysex.length(ref) + 1);
   for (uint16_t k = ref; song.sysex.valid(k); k = song.sysex.block(k).next)
@@ -235,13 +273,14 @@ void event_track(const Song& song, Bytes& b, int track) {
   text_meta(b, 0x04, t.instrument);
   const bool rechannel = t.chan >= 1 && t.chan <= 16;
   const uint8_t c = rechannel ? static_cast<uint8_t>(t.chan - 1) : 0;
-  if (rechannel) setup_messages(b, t, c);
+  const std::vector<int> sources = event_sources(song, track);
+  if (rechannel) setup_messages(b, t, c, held_at_start(song, sources));
 
   uint64_t offset = 0;
   uint32_t previous = 0;
   uint32_t end_time = 0;
   uint8_t running = 0;  // the stored status last written, 0 after a sysex event
-  for (int source : event_sources(song, track)) {
+  for (int source : sources) {
     const PatInfo& p = song.patinfo[source];
     const Event* e = p.begaddr();
     const Event* last = e + p.num_events - 1;
@@ -252,7 +291,7 @@ void event_track(const Song& song, Bytes& b, int track) {
       const uint8_t status = e->status | 0x80;  // a leftover mark never reaches the file
       if (status >= 0xF0 && status != SYSEX) continue;
       const uint32_t time = static_cast<uint32_t>(std::min<uint64_t>(offset + e->time, UINT32_MAX));
-      const uint32_t delta = time >= previous ? time - previous : 0;
+      uint32_t delta = time >= previous ? time - previous : 0;
       previous = std::max(previous, time);
       if (status == SYSEX) {
         b.release(w);
@@ -260,6 +299,12 @@ void event_track(const Song& song, Bytes& b, int track) {
         running = 0;
         w = b.claim(static_cast<size_t>(last - e) * 8);
         continue;
+      }
+      if (delta > Bytes::MAX_DELTA) {
+        b.release(w);
+        delta = b.carry_long_delta(delta);
+        running = 0;  // a meta event between them ends running status
+        w = b.claim(static_cast<size_t>(last - e) * 8);
       }
       w = Bytes::put_vlq(w, delta);
       if (status != running) *w++ = rechannel ? static_cast<uint8_t>((status & 0xF0) | c) : status;
@@ -271,7 +316,7 @@ void event_track(const Song& song, Bytes& b, int track) {
     end_time = static_cast<uint32_t>(std::min<uint64_t>(offset + e->time, UINT32_MAX));
     offset += e->time;
   }
-  b.vlq(end_time >= previous ? end_time - previous : 0);
+  b.delta(end_time >= previous ? end_time - previous : 0);
   b.bytes({0xFF, 0x2F, 0x00});
   end_chunk(b, body);
 }

@@ -90,6 +90,42 @@ TEST_F(MidiExport, RunningStatusBrokenBySysex) {
                               end_of_track()}));
 }
 
+TEST_F(MidiExport, DeltaTimesLongerThanFourBytesAreCarriedByEmptyTextEvents) {
+  set_track(
+      song, 0,
+      {make_event(0x90, 0, 60, 100), make_event(0x90, UINT32_MAX, 60, 0), end_event(UINT32_MAX)});
+  Bytes expected = cat({NAMES, Bytes{0x00, 0x90, 60, 100}});
+  // 2^32 - 1 = 16 x (2^28 - 1) + 15: sixteen empty text events at the longest delta.
+  for (int i = 0; i < 16; ++i) append(expected, {0xFF, 0xFF, 0xFF, 0x7F, 0xFF, 0x01, 0x00});
+  append(expected, {0x0F, 0x90, 60, 0});  // the status again after the meta events
+  EXPECT_EQ(chunks()[1], cat({expected, end_of_track()}));
+  SongBox back;
+  ASSERT_EQ(import_midi_bytes(back.song, midi_file_bytes(song, {}), {}), 1);
+  EXPECT_EQ(records(back.song, 0)[1], (Rec{0x90, UINT32_MAX, 60, 0}));
+}
+
+TEST_F(MidiExport, ExportImportRoundTripsAreStable) {
+  TrkInfo& t = song.trkinfo[0];
+  t.chan = 3;
+  t.volume = 101;
+  t.bank = 5;
+  t.patch = 2;
+  set_track(song, 0, {make_event(0x90, 0, 40, 100), make_event(0x80, 480, 40, 0), end_event(960)});
+  Bytes previous = midi_file_bytes(song, {});
+  for (int round = 0; round < 3; ++round) {
+    SongBox back;
+    ASSERT_EQ(import_midi_bytes(back.song, previous, {}), 1);
+    const Bytes again = midi_file_bytes(back.song, {});
+    if (round > 0) {
+      EXPECT_EQ(again, previous) << "round " << round;
+    }
+    int pans = 0;
+    for (const Rec& r : records(back.song, 0)) pans += (r.status & 0xF0) == 0xB0 && r.data1 == 10;
+    EXPECT_EQ(pans, 1) << "round " << round;
+    previous = again;
+  }
+}
+
 TEST_F(MidiExport, LinkTrackChainsItsLinkedTracks) {
   set_track(song, 1, {make_event(0x90, 0, 60, 100), end_event(960)});
   set_track(song, 2, {make_event(0x91, 10, 61, 100), end_event(480)});

@@ -139,6 +139,41 @@ TEST_F(MidiImport, MetaEventsSetTheTrackSettings) {
   EXPECT_TRUE(texts().empty());
 }
 
+TEST_F(MidiImport, ChannelPrefixIsTheTrackChannelOnlyWhenItsEventsAgree) {
+  struct Case {
+    Bytes events;
+    uint8_t prefix;
+    int16_t chan;
+    const char* what;
+  };
+  const Case cases[] = {
+      {{0x00, 0x99, 36, 100, 0x10, 0x89, 36, 0}, 0, 0, "drums on channel 10, prefix 1"},
+      {{0x00, 0x92, 60, 100, 0x10, 0x82, 60, 0}, 2, 3, "notes on the prefix's channel"},
+      {{0x00, 0x90, 60, 100, 0x00, 0x91, 62, 100}, 0, 0, "notes on two channels"},
+      {{0x00, 0xFF, 0x01, 0x01, 'x'}, 5, 6, "no channel messages at all"},
+  };
+  for (const Case& c : cases) {
+    SongBox box;
+    const Bytes body = cat({Bytes{0x00, 0xFF, 0x20, 0x01, c.prefix}, c.events, end_of_track()});
+    ASSERT_EQ(import_into(box, cat({header(0, 1, 480), chunk(body)})), 1) << c.what;
+    EXPECT_EQ(box.song.trkinfo[0].chan, c.chan) << c.what;
+    if (c.events[1] != 0xFF) {
+      EXPECT_EQ(box.song.patinfo[0].block[0].status, c.events[1]) << c.what;
+    }
+  }
+}
+
+TEST_F(MidiImport, EndOfTrackWithAStrayLengthByteEndsTheChunk) {
+  const Bytes body = {0x00, 0x90, 60, 100, 0x60, 0x80, 60, 0, 0x00, 0xFF, 0x2F, 0x48};
+  const Bytes next = chunk(cat({Bytes{0x00, 0x91, 62, 100}, end_of_track()}));
+  ASSERT_EQ(import(cat({header(0, 2, 480), chunk(body), next})), 1);
+  EXPECT_TRUE(texts().empty());
+  const auto r = records(song, 0);
+  ASSERT_EQ(r.size(), 3u);
+  EXPECT_EQ(r[1], (Rec{0x80, 96, 60, 0}));
+  EXPECT_EQ(song.patinfo[1].block[0].status, 0x91);
+}
+
 Bytes tempo_event(uint32_t delta, uint32_t micros) {
   Bytes b;
   vlq(b, delta);
@@ -188,10 +223,19 @@ TEST_F(MidiImport, WithoutKeepTempoTheConductorStays) {
   EXPECT_EQ(song.seqinfo.tempo, 120);
 }
 
-TEST_F(MidiImport, TempoOutsideTheSongsRangeIsKeptWithinIt) {
-  ASSERT_EQ(import(cat({header(1, 1, 480), chunk(cat({tempo_event(0, 100000), end_of_track()}))})),
-            1);
+TEST_F(MidiImport, TempoOutsideTheSongsRangeIsKeptWithinItAndSaidOnce) {
+  const Bytes fast =
+      cat({header(1, 1, 480),
+           chunk(cat({tempo_event(0, 100000), tempo_event(960, 60000), end_of_track()}))});
+  ASSERT_EQ(import(fast), 1);
   EXPECT_EQ(first_tempo(song), 300);  // 600 BPM asked, 300 the most a song plays
+  EXPECT_EQ(texts(), std::vector<std::string>{
+                         "Tempos above 300 BPM, the fastest a song plays, have been set to 300."});
+  SongBox ignoring;
+  MidiImportOptions o;
+  o.keep_tempo = false;
+  ASSERT_EQ(import_into(ignoring, fast, o), 1);
+  EXPECT_TRUE(ignoring.texts().empty());  // tempos left out are not clamped
 }
 
 TEST_F(MidiImport, FullConductorIsReportedOnce) {
