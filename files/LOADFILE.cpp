@@ -11,6 +11,7 @@
 #include "files/file_io.h"
 #include "files/instrument_db.h"
 #include "files/record_checks.h"
+#include "files/track_repair.h"
 #include "song/CONDUCT.h"
 #include "song/EDIT.h"
 #include "song/messages.h"
@@ -213,6 +214,7 @@ int read_song_file(Song& song, const std::string& path) {
   song.solo_track = 0;
   if (song.engine) song.engine->reset_track_positions();
   ApplySettings(song.seqinfo, settings);
+  if (repair_tracks(song)) ShowMessage(host, MSG_SONG_REPAIRED);
   return 1;
 }
 

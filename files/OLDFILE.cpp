@@ -11,6 +11,7 @@
 #include "files/file_io.h"
 #include "files/instrument_db.h"
 #include "files/record_checks.h"
+#include "files/track_repair.h"
 #include "song/CONDUCT.h"
 #include "song/EDIT.h"
 #include "song/messages.h"
@@ -309,6 +310,7 @@ int read_old_song_bytes(Song& song, std::span<const uint8_t> bytes) {
   switch (parse(in, s)) {
     case Failure::None:
       install(song, s);
+      if (repair_tracks(song)) ShowMessage(host, MSG_SONG_REPAIRED);
       return 1;
     case Failure::NotValid:
       ShowMessage(host, MSG_NOT_VALID);

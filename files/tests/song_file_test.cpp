@@ -109,6 +109,58 @@ TEST_F(SongFile, TrackWithNeitherEndNorMarkKeepsAllItsEvents) {
   EXPECT_EQ(r[2], (Rec{DATA_END, 480}));
 }
 
+// One corrupted byte in a track's records: the loaded track is one the store can hold, and
+// the load says once that it repaired the file.
+TEST_F(SongFile, DamagedTrackRecordsAreRepairedAndSaidSoOnce) {
+  struct Case {
+    const char* name;
+    size_t offset;  // from the track's first record
+    uint8_t value;
+    std::vector<Rec> loaded;
+  };
+  const Case cases[] = {
+      {"a time going backwards is sorted",
+       16 + 1,
+       5,
+       {{0x90, 0, 60, 100}, {0x90, 5, 64, 100}, {0x90, 10, 62, 100}, {DATA_END, 480}}},
+      {"an end earlier than the events moves to the bar after them",
+       16 + 3,
+       0x10,
+       {{0x90, 0, 60, 100}, {0x90, 10, 62, 100}, {0x90, 0x100014, 64, 100}, {DATA_END, 1050240}}},
+      {"a real-time status is dropped",
+       8,
+       0xF8,
+       {{0x90, 0, 60, 100}, {0x90, 20, 64, 100}, {DATA_END, 480}}},
+      {"an undefined status is dropped",
+       16,
+       0xFD,
+       {{0x90, 0, 60, 100}, {0x90, 10, 62, 100}, {DATA_END, 480}}},
+      {"a data byte above 127 loses its high bit",
+       8 + 6,
+       0xC8,
+       {{0x90, 0, 60, 100}, {0x90, 10, 62, 0x48}, {0x90, 20, 64, 100}, {DATA_END, 480}}},
+  };
+  set_track(song, 0,
+            {make_event(0x90, 0, 60, 100), make_event(0x90, 10, 62, 100),
+             make_event(0x90, 20, 64, 100), end_event(480)});
+  set_track(song, 5, {make_event(0xB0, 0, 7, 100), end_event(960)});
+  ASSERT_EQ(write_song_file(song, file), 1);
+  const Bytes good = read_bytes(file);
+  for (const Case& c : cases) {
+    Bytes b = good;
+    b[TRACKS_AT + c.offset] = c.value;
+    write_bytes(file, b);
+    SongBox loaded;
+    ASSERT_EQ(read_song_file(loaded.song, file), 1) << c.name;
+    EXPECT_EQ(records(loaded.song, 0), c.loaded) << c.name;
+    EXPECT_EQ(records(loaded.song, 5), records(song, 5)) << c.name;
+    EXPECT_EQ(
+        loaded.texts(),
+        std::vector<std::string>{"Parts of this song file were damaged and have been repaired."})
+        << c.name;
+  }
+}
+
 TEST_F(SongFile, SyncBytesGoToTheDriverFromVersion105On) {
   fill();
   ASSERT_EQ(write_song_file(song, file), 1);

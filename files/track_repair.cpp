@@ -1,0 +1,78 @@
+// The track check after a song file read.
+#include "files/track_repair.h"
+
+#include <algorithm>
+#include <new>
+
+#include "midimux/midi_bytes.h"
+#include "song/EDIT.h"
+
+namespace morvane::files {
+
+using namespace song;
+
+namespace {
+
+bool known_status(uint8_t status) {
+  return (status >= 0x80 && status < 0xF0) || status == SYSEX || status == DATA_END;
+}
+
+// Clears the high bit of a channel message's data bytes; true when one was set.
+bool mask_data_bytes(Event& e) {
+  if (e.status >= 0xF0) return false;
+  const uint8_t d1 = e.data1 & 0x7F;
+  const uint8_t d2 = midimux::channel_data_bytes(e.status) == 2 ? e.data2 & 0x7F : e.data2;
+  const bool changed = d1 != e.data1 || d2 != e.data2;
+  e.data1 = d1;
+  e.data2 = d2;
+  return changed;
+}
+
+// A new exactly sized array without the records of unknown kinds (none of them owns a chain).
+bool drop_unknown(Song& song, int track, uint32_t unknown) {
+  PatInfo& p = song.patinfo[track];
+  const uint32_t kept = p.num_events - unknown;
+  auto block = std::unique_ptr<Event[]>(new (std::nothrow) Event[kept]);
+  if (!block) return false;
+  uint32_t n = 0;
+  for (uint32_t i = 0; i < p.num_events; ++i)
+    if (known_status(p.block[i].status)) block[n++] = p.block[i];
+  replace_track_array(song, track, std::move(block), kept);
+  return true;
+}
+
+bool repair_track(Song& song, int track) {
+  PatInfo& p = song.patinfo[track];
+  bool repaired = false, sorted = true;
+  uint32_t unknown = 0, latest = 0;
+  for (uint32_t i = 0; i < p.num_events; ++i) {
+    Event& e = p.block[i];
+    if (!known_status(e.status)) {
+      ++unknown;
+      continue;
+    }
+    repaired |= mask_data_bytes(e);
+    sorted &= e.time >= latest;
+    latest = std::max(latest, e.time);
+  }
+  if (unknown > 0 && drop_unknown(song, track, unknown)) repaired = true;
+  if (!sorted) {
+    // The store's sort ends the track at the bar after its last event; an end the file gave
+    // that still follows every event stays the track's length.
+    const uint32_t length = p.end_record()->time;
+    sort_track(song, track);
+    if (p.num_events > 1 && length >= p.block[p.num_events - 2].time) p.end_record()->time = length;
+    repaired = true;
+  }
+  return repaired;
+}
+
+}  // namespace
+
+bool repair_tracks(Song& song) {
+  bool repaired = false;
+  for (int t = 0; t < NUM_TRACKS; ++t) repaired |= repair_track(song, t);
+  return repaired;
+}
+
+}  // namespace morvane::files
