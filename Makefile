@@ -3,7 +3,7 @@ BUILD ?= build
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?=
 
-.PHONY: run build test bench fuzz setup clean
+.PHONY: run build test bench fuzz setup clean screenshots
 
 run: setup build
 	$(BUILD)/bin/morvane-cli dump --demo
@@ -29,6 +29,9 @@ fuzz:
 	cmake -S . -B $(BUILD)-fuzz -G Ninja -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DMORVANE_FUZZ=ON
 	cmake --build $(BUILD)-fuzz -j $(JOBS)
 	bash fuzz/run $(BUILD)-fuzz
+
+screenshots: build
+	bash scripts/screenshots $(BUILD)
 
 clean:
 	rm -rf $(BUILD) $(BUILD)-bench $(BUILD)-fuzz

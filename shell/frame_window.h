@@ -1,0 +1,75 @@
+// The frame window, class "Morvane": the menu, the transport bar across the top, the MDI area
+// holding every editor window, the three permanent children and the song's title.
+#pragma once
+
+#include <QMainWindow>
+#include <QMdiArea>
+#include <QPointer>
+#include <functional>
+
+#include "shell/view_registry.h"
+#include "shell/window_context.h"
+
+namespace morvane {
+
+class QtHost;
+
+// The frame's client area: the transport bar at the top, the MDI area under it.
+class FrameClient : public QWidget {
+ public:
+  FrameClient(QWidget* parent, int bar_height);
+  void set_transport(QWidget* transport);
+  QMdiArea* mdi() const { return mdi_; }
+  QWidget* transport() const { return transport_; }
+
+ protected:
+  void resizeEvent(QResizeEvent* event) override;
+
+ private:
+  QMdiArea* mdi_;
+  QWidget* transport_ = nullptr;
+  int bar_height_;
+};
+
+class Morvane : public QMainWindow {
+  Q_OBJECT
+ public:
+  Morvane(QtHost& host, int screen_class);
+
+  ViewRegistry& registry() { return registry_; }
+  QMdiArea* mdi() const { return client_->mdi(); }
+  QWidget* transport() const { return client_->transport(); }
+  int screen_class() const { return screen_class_; }
+  WindowContext context();
+  void set_song(song::Song* song) { song_ = song; }
+
+  // Start-up steps the frame carries out.
+  void create_transport_bar();
+  void create_permanent_children();
+  // The MDI subwindow of a permanent child, or null.
+  QMdiSubWindow* subwindow_of(QWidget* window) const;
+
+  void SetMainTitle(const QString& song_name);
+
+  // Runs a menu or accelerator command through the command handler.
+  void run_command(int id);
+  void set_command_handler(std::function<void(int)> handler) {
+    command_handler_ = std::move(handler);
+  }
+  // Loads a song file, an older song or a MIDI file; an empty path loads the demo song.
+  bool open_song(const QString& path);
+  const QString& song_name() const { return song_name_; }
+
+ private:
+  QMdiSubWindow* add_child(QWidget* window, const QString& title, const QString& icon);
+
+  QtHost& host_;
+  int screen_class_;
+  song::Song* song_ = nullptr;
+  FrameClient* client_;
+  ViewRegistry registry_;
+  std::function<void(int)> command_handler_;
+  QString song_name_;
+};
+
+}  // namespace morvane
