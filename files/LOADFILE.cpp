@@ -3,6 +3,7 @@
 // holds before anything is allocated.
 #include "files/LOADFILE.h"
 
+#include <algorithm>
 #include <cstring>
 #include <new>
 #include <vector>
@@ -46,21 +47,6 @@ void release_all_tracks(Song& song) {
   }
 }
 
-// Ends a track at its first DATA_END or marked record (cut), or with a DATA_END after its
-// last record when it has neither (cut == n), so that num_events always agrees with the
-// array. The block holds one record more than the file gave for that.
-uint32_t repair_track(Song& song, Event* e, uint32_t n, uint32_t cut) {
-  if (cut == n) {
-    e[n] = end_event(n ? e[n - 1].time : 0);
-    return n + 1;
-  }
-  for (uint32_t i = cut + 1; i < n; ++i)
-    if (e[i].is_sysex()) song.sysex.release(e[i].sysex_ref());
-  e[cut].status = DATA_END;
-  e[cut].data1 = e[cut].data2 = e[cut].spare = 0;
-  return cut + 1;
-}
-
 Outcome read_chain(Song& song, FileReader& in, Event& e, std::vector<uint8_t>& data) {
   e.set_sysex_ref(0);
   uint32_t length;
@@ -75,29 +61,41 @@ Outcome read_chain(Song& song, FileReader& in, Event& e, std::vector<uint8_t>& d
 }
 
 // The records straight into the new array, then one pass that reads the data of every sysex
-// record and finds where the track must end.
-Outcome read_track(Song& song, FileReader& in, int track, uint32_t count) {
+// record. A track whose last record is not DATA_END gets one after it (the block holds one
+// record more than the file gave for that); repair_tracks mends the rest after the load.
+Outcome read_track(Song& song, FileReader& in, int track, uint32_t count, bool& repaired) {
   if (uint64_t{count} * sizeof(Event) > in.remaining()) return Outcome::NotValid;
   auto block = std::unique_ptr<Event[]>(new (std::nothrow) Event[size_t{count} + 1]);
   if (!block) return Outcome::OutOfMemory;
   Event* e = block.get();
   if (!in.read(e, size_t{count} * sizeof(Event))) return Outcome::NotValid;
   std::vector<uint8_t> data;
-  uint32_t cut = count;
   for (uint32_t i = 0; i < count; ++i) {
-    const uint8_t status = e[i].status;
-    if (status >= 0x80 && status < 0xF0) continue;  // a channel message: the common case
-    if (cut == count && (status < 0x80 || status == DATA_END)) cut = i;
-    if (status != SYSEX) continue;
+    if (e[i].status != SYSEX) continue;
     if (const Outcome o = read_chain(song, in, e[i], data); o != Outcome::Loaded) return o;
   }
-  replace_track_array(song, track, std::move(block), repair_track(song, e, count, cut));
+  uint32_t n = count;
+  if (n == 0 || !e[n - 1].is_end()) {
+    e[n] = end_event(n ? e[n - 1].time : 0);
+    ++n;
+    repaired = true;
+  }
+  replace_track_array(song, track, std::move(block), n);
   return Outcome::Loaded;
 }
 
-bool valid_conductor(const Song& song) {
-  const ConductorRecord* c = song.conductor();
-  return song.conductor_count >= 1 && c[song.conductor_count - 1].status == CONDUCTOR_END;
+// A conductor whose records lack their end marker gets one after its latest record (in
+// place of the last record when the conductor is full); true when it had to.
+bool repair_conductor(Song& song) {
+  ConductorRecord* c = song.conductor();
+  const uint32_t n = song.conductor_count;
+  if (c[n - 1].status == CONDUCTOR_END) return false;
+  uint32_t latest = 0;
+  for (uint32_t i = 0; i < n; ++i) latest = std::max(latest, c[i].time);
+  const uint32_t at = n < CONDUCTOR_LIMIT ? n : n - 1;
+  c[at] = ConductorRecord{CONDUCTOR_END, latest, 0};
+  song.conductor_count = at + 1;
+  return true;
 }
 
 bool valid_metermap(const std::vector<MeterEntry>& map) {
@@ -109,10 +107,11 @@ bool valid_metermap(const std::vector<MeterEntry>& map) {
   return true;
 }
 
-// The conductor, the meter map and the bookmarks; false when any is short or damaged.
-bool read_maps(Song& song, FileReader& in) {
+// The conductor, the meter map and the bookmarks; false when any is short or damaged. A
+// conductor without its end marker is repaired.
+bool read_maps(Song& song, FileReader& in, bool& repaired) {
   uint16_t count;
-  if (!in.get(count) || count > CONDUCTOR_LIMIT) return false;
+  if (!in.get(count) || count == 0 || count > CONDUCTOR_LIMIT) return false;
   {
     ConductorEdit edit(song);
     if (!in.read(song.conductor(), size_t{count} * sizeof(ConductorRecord))) {
@@ -120,8 +119,8 @@ bool read_maps(Song& song, FileReader& in) {
       return false;
     }
     song.conductor_count = count;
+    if (repair_conductor(song)) repaired = true;
   }
-  if (!valid_conductor(song)) return false;
 
   if (!in.get(count) || count > METERMAP_LIMIT) return false;
   std::vector<MeterEntry> meters(count);
@@ -137,19 +136,20 @@ bool read_maps(Song& song, FileReader& in) {
   return true;
 }
 
-// Steps 6-13 of a load: everything after the settings record.
-Outcome read_song_body(Song& song, FileReader& in, int16_t version) {
+// Steps 6-13 of a load: everything after the settings record. repaired is set when a damaged
+// track or conductor had to be repaired.
+Outcome read_song_body(Song& song, FileReader& in, int16_t version, bool& repaired) {
   release_all_tracks(song);
   if (!in.read(song.trkinfo.data(), sizeof(TrkInfo) * NUM_TRACKS)) return Outcome::NotValid;
   for (TrkInfo& t : song.trkinfo) repair_track_settings(t);
   PatInfoEntry entries[NUM_TRACKS];
   if (!in.read(entries, sizeof entries)) return Outcome::NotValid;
   for (int t = 0; t < NUM_TRACKS; ++t) {
-    const Outcome o = read_track(song, in, t, entries[t].num_events);
+    const Outcome o = read_track(song, in, t, entries[t].num_events, repaired);
     if (o != Outcome::Loaded) return o;
   }
 
-  if (!read_maps(song, in)) return Outcome::NotValid;
+  if (!read_maps(song, in, repaired)) return Outcome::NotValid;
 
   char db_name[INSTRUMENT_DB_NAME_BYTES];
   if (!in.read(db_name, sizeof db_name)) return Outcome::NotValid;
@@ -197,7 +197,8 @@ int read_song_file(Song& song, const std::string& path) {
     ShowMessage(host, MSG_NOT_VALID);
     return 0;
   }
-  switch (read_song_body(song, in, version)) {
+  bool repaired = false;
+  switch (read_song_body(song, in, version, repaired)) {
     case Outcome::NotValid:
       start_new_song(song);
       ShowMessage(host, MSG_NOT_VALID);
@@ -214,7 +215,8 @@ int read_song_file(Song& song, const std::string& path) {
   song.solo_track = 0;
   if (song.engine) song.engine->reset_track_positions();
   ApplySettings(song.seqinfo, settings);
-  if (repair_tracks(song)) ShowMessage(host, MSG_SONG_REPAIRED);
+  const bool tracks_repaired = repair_tracks(song);
+  if (repaired || tracks_repaired) ShowMessage(host, MSG_SONG_REPAIRED);
   return 1;
 }
 

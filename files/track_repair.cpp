@@ -13,8 +13,20 @@ using namespace song;
 
 namespace {
 
-bool known_status(uint8_t status) {
-  return (status >= 0x80 && status < 0xF0) || status == SYSEX || status == DATA_END;
+// DATA_END only as the track's last record: one before it is dropped, so the rest of the
+// track stays.
+bool known_status(uint8_t status, bool last) {
+  return (status >= 0x80 && status < 0xF0) || status == SYSEX || (status == DATA_END && last);
+}
+
+// A record the file kept marked is taken unmarked; a marked sysex record then refers to no
+// data, since the file holds data only for the records that were sysex records when saved.
+// True when it was marked.
+bool unmark(Event& e) {
+  if (!e.is_marked()) return false;
+  e.status |= 0x80;
+  if (e.is_sysex()) e.set_sysex_ref(0);
+  return true;
 }
 
 // Clears the high bit of a channel message's data bytes; true when one was set.
@@ -36,7 +48,7 @@ bool drop_unknown(Song& song, int track, uint32_t unknown) {
   if (!block) return false;
   uint32_t n = 0;
   for (uint32_t i = 0; i < p.num_events; ++i)
-    if (known_status(p.block[i].status)) block[n++] = p.block[i];
+    if (known_status(p.block[i].status, i + 1 == p.num_events)) block[n++] = p.block[i];
   replace_track_array(song, track, std::move(block), kept);
   return true;
 }
@@ -47,7 +59,8 @@ bool repair_track(Song& song, int track) {
   uint32_t unknown = 0, latest = 0;
   for (uint32_t i = 0; i < p.num_events; ++i) {
     Event& e = p.block[i];
-    if (!known_status(e.status)) {
+    repaired |= unmark(e);
+    if (!known_status(e.status, i + 1 == p.num_events)) {
       ++unknown;
       continue;
     }

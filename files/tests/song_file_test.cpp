@@ -80,33 +80,22 @@ TEST_F(SongFile, SysexOf600BytesIsOneLengthAndTwoBlocks) {
   EXPECT_EQ(loaded.song.sysex.block(loaded.song.sysex.block(ref).next).count, 88);
 }
 
-TEST_F(SongFile, TrackWithoutEndIsCutAtItsFirstMarkedRecord) {
-  set_track(song, 0,
-            {make_event(0x90, 0, 60, 100), make_event(0x90, 10, 62, 100),
-             make_event(0x90, 20, 64, 100), end_event(480)});
+TEST_F(SongFile, ConductorWithoutItsEndMarkerIsRepaired) {
+  ASSERT_EQ(conductor_insert(song, 1920, TEMPO_POINT, 140), 1);
   ASSERT_EQ(write_song_file(song, file), 1);
   Bytes b = read_bytes(file);
-  b[TRACKS_AT + 2 * 8] = 0x10;  // record 2 loses its status bit
-  b[TRACKS_AT + 3 * 8] = 0x90;  // and the last record is no longer DATA_END
+  const size_t conductor_at = TRACKS_AT + 64 * 8;
+  const size_t count = b[conductor_at] | (b[conductor_at + 1] << 8);
+  b[conductor_at + 2 + (count - 1) * 7] = TEMPO_POINT;  // the end marker became a tempo point
   write_bytes(file, b);
   SongBox loaded;
   ASSERT_EQ(read_song_file(loaded.song, file), 1);
-  EXPECT_EQ(records(loaded.song, 0),
-            (std::vector<Rec>{{0x90, 0, 60, 100}, {0x90, 10, 62, 100}, {DATA_END, 20}}));
-}
-
-TEST_F(SongFile, TrackWithNeitherEndNorMarkKeepsAllItsEvents) {
-  set_track(song, 0, {make_event(0x90, 0, 60, 100), end_event(480)});
-  ASSERT_EQ(write_song_file(song, file), 1);
-  Bytes b = read_bytes(file);
-  b[TRACKS_AT + 8] = 0xB0;  // the end record became a controller
-  write_bytes(file, b);
-  SongBox loaded;
-  ASSERT_EQ(read_song_file(loaded.song, file), 1);
-  const auto r = records(loaded.song, 0);
-  ASSERT_EQ(r.size(), 3u);
-  EXPECT_EQ(r[1].status, 0xB0);
-  EXPECT_EQ(r[2], (Rec{DATA_END, 480}));
+  EXPECT_EQ(loaded.texts(), std::vector<std::string>{
+                                "Parts of this song file were damaged and have been repaired."});
+  ASSERT_EQ(loaded.song.conductor_count, count + 1);
+  const ConductorRecord& end = loaded.song.conductor()[count];
+  EXPECT_EQ(end.status, CONDUCTOR_END);
+  EXPECT_EQ(end.time, 1920u);
 }
 
 // One corrupted byte in a track's records: the loaded track is one the store can hold, and
@@ -139,6 +128,22 @@ TEST_F(SongFile, DamagedTrackRecordsAreRepairedAndSaidSoOnce) {
        8 + 6,
        0xC8,
        {{0x90, 0, 60, 100}, {0x90, 10, 62, 0x48}, {0x90, 20, 64, 100}, {DATA_END, 480}}},
+      {"a marked record mid-track is unmarked and the rest kept",
+       8,
+       0x10,
+       {{0x90, 0, 60, 100}, {0x90, 10, 62, 100}, {0x90, 20, 64, 100}, {DATA_END, 480}}},
+      {"a DATA_END before the last record is dropped and the rest kept",
+       8,
+       DATA_END,
+       {{0x90, 0, 60, 100}, {0x90, 20, 64, 100}, {DATA_END, 480}}},
+      {"a last record that is not DATA_END gets one after it",
+       24,
+       0xB0,
+       {{0x90, 0, 60, 100},
+        {0x90, 10, 62, 100},
+        {0x90, 20, 64, 100},
+        {0xB0, 480, 0, 0},
+        {DATA_END, 480}}},
   };
   set_track(song, 0,
             {make_event(0x90, 0, 60, 100), make_event(0x90, 10, 62, 100),
@@ -226,7 +231,6 @@ TEST_F(SongFile, DamagedTablesAreNotValid) {
   };
   const Case cases[] = {
       {conductor_at, 0, "no conductor record"},
-      {conductor_at + 2 + 3 * 7, 0xF1, "conductor without its end marker"},
       {meter_at + 2, 2, "meter map not starting at bar 1"},
       {meter_at + 2 + 4, 0, "beat unit 0"},
       {meter_at + 2 + 6, 101, "more bookmarks than there can be"},
