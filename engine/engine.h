@@ -75,6 +75,10 @@ class EngineUi {
 using DriverLoader = std::function<std::shared_ptr<Driver>()>;
 std::shared_ptr<Driver> load_default_driver();
 
+// The latest tick a run of the song can reach: the longest track, a Link track's links
+// added up, a Loop track's length beyond the others.
+uint32_t playing_end(const song::Song& song);
+
 // Keys of TransportKey besides characters.
 inline constexpr int KEY_SPACE = 0x20;
 inline constexpr int KEY_F2 = 0x1002;

@@ -4,7 +4,6 @@
 #include <termios.h>
 #include <unistd.h>
 
-#include <atomic>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -13,16 +12,11 @@
 
 #include "tools/command.h"
 #include "tools/play_command_session.h"
+#include "tools/play_command_signals.h"
 
 namespace morvane::cli {
 
 namespace {
-
-std::atomic<bool> interrupted{false};
-
-void on_interrupt(int) {
-  interrupted = true;
-}
 
 // Reads keys one at a time without echo while playing, and restores the terminal after.
 class RawKeys {
@@ -48,6 +42,10 @@ class RawKeys {
   bool active_;
 };
 
+const char* const USAGE =
+    "usage: morvane-cli play FILE [--output N] [--from BAR:BEAT:TICK] [--to BAR:BEAT:TICK]\n"
+    "                        [--capture FILE] [--virtual]\n";
+
 bool parse(std::span<char* const> args, SessionOptions& o) {
   for (size_t i = 0; i < args.size(); ++i) {
     const std::string a = args[i];
@@ -60,26 +58,37 @@ bool parse(std::span<char* const> args, SessionOptions& o) {
       o.output = n - 1;
     } else if (a == "--capture" && has_value) {
       o.capture = args[++i];
-    } else if (o.file.empty() && !a.empty() && a[0] != '-') {
-      o.file = a;
-    } else {
-      return false;
+    } else if (!take_range_option(args, i, o)) {
+      if (o.file.empty() && !a.empty() && a[0] != '-')
+        o.file = a;
+      else
+        return false;
     }
   }
   return !o.file.empty();
 }
 
+// Says which outputs play, or why they cannot; false when the run would sound nowhere. A
+// capture run goes on all the same: the capture records every message whatever its output.
+bool outputs_can_play(PlaybackSession& session, const SessionOptions& o) {
+  const OutputCheck check = session.check_outputs(o);
+  for (const std::string& line : check.lines)
+    std::fprintf(stderr, "morvane-cli play: %s\n", line.c_str());
+  if (check.ok) return true;
+  if (o.capture.empty()) return false;
+  std::fprintf(stderr, "morvane-cli play: playing for the capture only\n");
+  return true;
+}
+
 int run_play(std::span<char* const> args, CliHost& host) {
   SessionOptions o;
   if (!parse(args, o)) {
-    std::fprintf(stderr,
-                 "usage: morvane-cli play FILE [--output N] [--capture FILE] [--virtual]\n");
+    std::fputs(USAGE, stderr);
     return 2;
   }
   PlaybackSession session(host);
-  if (!session.open(o)) return 1;
-  interrupted = false;
-  std::signal(SIGINT, on_interrupt);
+  if (!session.open(o) || !outputs_can_play(session, o)) return 1;
+  const StopSignals signals;
   RawKeys keys;
   const bool show = isatty(STDOUT_FILENO);
   std::string bbt = session.engine.bbt_counter_text().value_or("");
@@ -89,26 +98,37 @@ int run_play(std::span<char* const> args, CliHost& host) {
     if (auto t = session.engine.smpte_counter_text()) smpte = *t;
     if (show) std::printf("\r%s  %s ", bbt.c_str(), smpte.c_str()), std::fflush(stdout);
   };
-  const bool played = session.play([&] { return interrupted.load() || keys.quit_pressed(); }, draw);
-  std::signal(SIGINT, SIG_DFL);
+  const bool played =
+      session.play([&] { return StopSignals::received() != 0 || keys.quit_pressed(); }, draw);
   session.engine.shown_pos = 0xFFFFFFFF;
   session.engine.shown_seconds = 255;
   draw();
   std::printf(show ? "\n" : "%s  %s\n", bbt.c_str(), smpte.c_str());
+  // Ctrl-C is the user's way to stop; another signal ended the program, as it says.
+  const int signal = StopSignals::received();
+  if (signal != 0 && signal != SIGINT) return 128 + signal;
   return played ? 0 : 1;
 }
 
 const RegisterCommand registration{{
     "play",
     "play a song or MIDI file through the MIDI driver",
-    "usage: morvane-cli play FILE [--output N] [--capture FILE] [--virtual]\n"
+    "usage: morvane-cli play FILE [--output N] [--from BAR:BEAT:TICK] [--to BAR:BEAT:TICK]\n"
+    "                        [--capture FILE] [--virtual]\n"
     "Plays a song file (.SNG, also the older format) or a Standard MIDI File through the MIDI\n"
     "driver's outputs until its end, showing the bar:beat:tick and SMPTE counters. Ctrl-C or\n"
-    "q stops at once, with every sounding note ended.\n"
+    "q stops at once; so do kill, hang-up and a closed pipe, always with every sounding note\n"
+    "ended. It says which outputs play; when one the song needs cannot play (no audio\n"
+    "device, no ALSA sequencer) it says why, names those that can, and exits with 1.\n"
     "  --output N      play every track on output N (as 'morvane-cli devices' numbers them)\n"
+    "  --from B:B:T    start at that bar, beat and tick (1:1:0 is the start), with the\n"
+    "                  controllers and programs before it chased\n"
+    "  --to B:B:T      stop there\n"
     "  --capture FILE  write what the driver emitted to FILE, one message a line\n"
     "                  (needs the capture output in the driver's configuration)\n"
-    "  --virtual       run the driver on its virtual clock, as fast as it can\n",
+    "  --virtual       run the driver on its virtual clock, as fast as it can\n"
+    "Exit status: 0 played (or stopped by Ctrl-C or q), 1 the file could not be read or\n"
+    "nothing can play it, 2 bad options, 128+N ended by signal N.\n",
     run_play,
 }};
 

@@ -57,9 +57,47 @@ bool PlaybackSession::open(const SessionOptions& o) {
   if (!files::open_file(song, o.file, files::OpenOptions{})) return false;
   if (o.output >= 0)
     for (song::TrkInfo& t : song.trkinfo) t.port = static_cast<int16_t>(o.output);
+  set_range(o);
   engine.SendSettings(song.seqinfo);
   engine.InstallTempoMap();
   return true;
+}
+
+// A passage starts with the controllers and programs chased up to its start; its end is the
+// engine's stop time.
+void PlaybackSession::set_range(const SessionOptions& o) {
+  end_ = engine::playing_end(song);
+  if (o.from) {
+    from_ = song::bbt_to_ticks(song, *o.from);
+    song.seqinfo.chase = 1;
+  }
+  if (o.to) {
+    const uint32_t to = song::bbt_to_ticks(song, *o.to);
+    song.seqinfo.stop_on = 1;
+    song.seqinfo.stop_time = to;
+    end_ = std::min(end_, to);
+  }
+}
+
+bool take_range_option(std::span<char* const> args, size_t& i, SessionOptions& o) {
+  const std::string_view word = args[i];
+  if ((word != "--from" && word != "--to") || i + 1 >= args.size()) return false;
+  const std::optional<song::Bbt> position = parse_bbt(args[++i]);
+  (word == "--from" ? o.from : o.to) = position;
+  return position.has_value();
+}
+
+OutputCheck PlaybackSession::check_outputs(const SessionOptions& o) {
+  std::vector<OutputState> outputs;
+  MxDeviceInfo info{};
+  for (int i = 0; extras.output_info && extras.output_info(i, &info); ++i)
+    outputs.push_back({info.name, info.backend, info.state == MX_DEVICE_OPEN, info.reason});
+  std::vector<int> used;
+  for (int t = 0; t < song::NUM_TRACKS; ++t)
+    if (song.trkinfo[t].status == song::STATUS_PLAY && song.patinfo[t].num_events > 1)
+      used.push_back(song.trkinfo[t].port);
+  return cli::check_outputs(outputs, used,
+                            o.output >= 0 ? std::optional<int>(o.output) : std::nullopt);
 }
 
 int PlaybackSession::output_of_backend(const char* name) {
@@ -69,15 +107,10 @@ int PlaybackSession::output_of_backend(const char* name) {
   return -1;
 }
 
-uint32_t PlaybackSession::song_length() const {
-  uint32_t length = 0;
-  for (const song::PatInfo& p : song.patinfo) length = std::max(length, p.end_record()->time);
-  return length;
-}
-
 void PlaybackSession::wait_for_notification(int ms) {
   if (virtual_clock_) {
     extras.advance_clock(static_cast<int64_t>(ms) * 1000);
+    virtual_ms_ += ms;
     return;
   }
   std::unique_lock<std::mutex> lock(mutex_);
@@ -85,8 +118,14 @@ void PlaybackSession::wait_for_notification(int ms) {
   woken_ = false;
 }
 
+int64_t PlaybackSession::elapsed_ms() const {
+  if (virtual_clock_) return virtual_ms_;
+  using namespace std::chrono;
+  return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
+}
+
 bool PlaybackSession::play(const std::function<bool()>& stop, const std::function<void()>& tick) {
-  engine.SetSongPosition(0);
+  engine.SetSongPosition(from_);
   engine.MarkPositionDirty();
   engine.SetRunParams(false);
   if (!engine.StartRun()) {
@@ -94,11 +133,14 @@ bool PlaybackSession::play(const std::function<bool()>& stop, const std::functio
     return false;
   }
   bool stopping = false;
+  std::optional<int64_t> end_seen;  // when the position reached the song's end
   while (engine.running() || engine.notifications_waiting() > 0) {
     wait_for_notification(10);
     engine.dispatch_notifications();
     tick();
-    if (!stopping && stop()) {
+    if (!end_seen && engine.song_pos >= end_) end_seen = elapsed_ms();
+    const bool overrun = end_seen && elapsed_ms() - *end_seen >= TAIL_MS;
+    if (!stopping && (stop() || overrun)) {
       // Stopping ends every note the driver started.
       engine.TransportKey('s');
       stopping = true;

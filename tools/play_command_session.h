@@ -6,11 +6,14 @@
 #include <cstdint>
 #include <functional>
 #include <mutex>
+#include <optional>
+#include <span>
 #include <string>
 
 #include "engine/driver_library.h"
 #include "engine/engine.h"
 #include "tools/cli_host.h"
+#include "tools/play_command_options.h"
 
 namespace morvane::cli {
 
@@ -19,8 +22,16 @@ struct SessionOptions {
   bool virtual_clock = false;
   int output = -1;  // 0-based output every track plays on; -1 keeps the tracks' ports
   std::string capture;
-  std::string render_wav;
+  std::optional<song::Bbt> from, to;  // the passage to play; the whole song without them
 };
+
+// --from or --to and its BAR:BEAT:TICK at args[i], moving i onto the value; false when
+// args[i] is neither or the value is malformed.
+bool take_range_option(std::span<char* const> args, size_t& i, SessionOptions& options);
+
+// After the song's end (or --to) a run goes on at most this long: the notes' release, and the
+// bound of a run whose end never comes.
+inline constexpr int TAIL_MS = 2000;
 
 class PlaybackSession {
  public:
@@ -29,13 +40,17 @@ class PlaybackSession {
 
   // Loads the driver, opens the engine and reads the file; false with a message on stderr.
   bool open(const SessionOptions& options);
-  // Plays from the start until the song ends or stop() returns true; tick runs after every
-  // round of notifications. False when the run could not start.
+  // Plays from --from (else the start) until the song or --to ends, or stop() returns true;
+  // tick runs after every round of notifications. A run still going TAIL_MS after the song's
+  // end is stopped. False when the run could not start.
   bool play(const std::function<bool()>& stop, const std::function<void()>& tick);
+  // Whether the outputs the run uses can play (the one chosen, else the playing tracks').
+  OutputCheck check_outputs(const SessionOptions& options);
   // The output whose backend is name, -1 when there is none.
   int output_of_backend(const char* name);
-  // The latest end of any track, in ticks.
-  uint32_t song_length() const;
+  // Where the run starts and the latest tick it plays to.
+  uint32_t from_tick() const { return from_; }
+  uint32_t end_tick() const { return end_; }
 
   song::Song song;
   engine::Engine engine{song};
@@ -43,6 +58,8 @@ class PlaybackSession {
 
  private:
   void wait_for_notification(int ms);
+  int64_t elapsed_ms() const;
+  void set_range(const SessionOptions& options);
 
   CliHost& host_;
   std::shared_ptr<Driver> driver_;
@@ -50,6 +67,8 @@ class PlaybackSession {
   std::mutex mutex_;
   std::condition_variable waiting_;
   bool woken_ = false;
+  uint32_t from_ = 0, end_ = 0;
+  int64_t virtual_ms_ = 0;
 };
 
 }  // namespace morvane::cli

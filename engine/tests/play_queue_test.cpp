@@ -1,5 +1,7 @@
 // The play queue the feeder builds from the tracks: order, modes, mute and solo, transpose
 // and rechannel, the end-of-song record, and refilling as the driver plays.
+#include <functional>
+
 #include "engine/tests/engine_fixture.h"
 
 namespace morvane::engine::testing {
@@ -261,6 +263,57 @@ TEST_F(PlayQueue, NothingIsFedWithPlaybackDisabledOrWithoutADriver) {
   engine.FeedQueue();
   EXPECT_EQ(engine.StartRun(), 0);
   EXPECT_TRUE(engine.pos_dirty);
+}
+
+// The bound the command-line player holds a run to: the end-of-song record never comes later.
+TEST_F(PlayQueue, PlayingEndBoundsEveryTrackMode) {
+  struct Case {
+    const char* name;
+    std::function<void()> lay_out;
+    uint32_t end;
+  };
+  const Case cases[] = {
+      {"the longest track", [&] { set_track(0, {note(0, 60)}, 480), set_track(3, {}, 1920); },
+       1920},
+      {"muted and setup tracks do not count",
+       [&] {
+         set_track(0, {note(0, 60)}, 480);
+         set_track(1, {note(0, 60)}, 9600);
+         set_track(2, {note(0, 60)}, 9600);
+         song.trkinfo[1].status = song::STATUS_MUTE;
+         song.trkinfo[2].mode = song::MODE_SETUP;
+       },
+       480},
+      {"a link track adds up its links",
+       [&] {
+         set_track(1, {note(0, 60)}, 240);
+         set_track(2, {note(0, 62)}, 960);
+         song.trkinfo[1].status = song.trkinfo[2].status = song::STATUS_MUTE;
+         song.trkinfo[0].mode = song::MODE_LINK;
+         song.trkinfo[0].links[0] = 2;
+         song.trkinfo[0].links[1] = 3;
+         song.trkinfo[0].links[2] = 2;
+       },
+       1440},
+      {"a loop can outlast the others by its length",
+       [&] {
+         set_track(0, {note(0, 60)}, 1000);
+         set_track(1, {note(0, 70)}, 480);
+         song.trkinfo[1].mode = song::MODE_LOOP;
+       },
+       1480},
+      {"a loop alone plays once",
+       [&] {
+         set_track(1, {note(0, 70)}, 480);
+         song.trkinfo[1].mode = song::MODE_LOOP;
+       },
+       480},
+  };
+  for (const Case& c : cases) {
+    for (int t = 0; t < song::NUM_TRACKS; ++t) song::reset_track(song, t);
+    c.lay_out();
+    EXPECT_EQ(playing_end(song), c.end) << c.name;
+  }
 }
 
 }  // namespace
