@@ -302,9 +302,7 @@ int run_paste(Batch& b) {
   if (!p.check(*b.song().host) ||
       !song::copy_to_clipboard(b.song(), b.ctx.state.clipboard, b.ctx.state.filter))
     return BATCH_REFUSED;
-  for (auto& info : b.song().trkinfo) info.selected = 0;
-  b.song().trkinfo[track].selected = 1;
-  b.song().cur_track = track;
+  song::select_only(b.song(), track);
   return status(
       song::paste_command(b.song(), b.ctx.state.clipboard, at, p.merge, p.repeats, b.ctx.undo));
 }

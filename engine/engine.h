@@ -153,7 +153,7 @@ class Engine : public song::EngineLink {
   void SendSettings(const song::SeqInfo& record);
   void CloseEngine();
   bool driver_ready() const { return ready_; }
-  bool running();  // driver parameter 7
+  bool running() const;  // driver parameter 7
   // Starts the 100 ms idle tick through the host (start-up does it once).
   void start_engine_timer();
   void engine_timer_tick();

@@ -33,7 +33,7 @@ void Engine::MarkPositionDirty() {
   idle_ticks = 0;
 }
 
-bool Engine::running() {
+bool Engine::running() const {
   return ready_ && driver->get_param(MX_PARAM_RUNNING) != 0;
 }
 

@@ -24,11 +24,8 @@ FileKind file_kind(const std::string& path) {
 
 int open_file(Song& song, const std::string& path, const OpenOptions& options) {
   if (engine_running(song)) return 1;
-  if (options.first_track >= 0 && options.first_track < NUM_TRACKS) {
-    for (TrkInfo& t : song.trkinfo) t.selected = 0;
-    song.trkinfo[options.first_track].selected = 1;
-    song.cur_track = options.first_track;
-  }
+  if (options.first_track >= 0 && options.first_track < NUM_TRACKS)
+    select_only(song, options.first_track);
   if (file_kind(path) == FileKind::MidiFile) return import_midi_file(song, path, options.midi);
   return read_song_file(song, path);
 }

@@ -9,6 +9,8 @@
 #include <string_view>
 #include <vector>
 
+#include "song/view_notice.h"
+
 namespace morvane {
 
 enum class Buttons { Ok, OkCancel, YesNo, YesNoCancel };
@@ -24,6 +26,7 @@ inline constexpr int CM_REGIONS = 2002;
 inline constexpr int CM_TRACK_NAME = 2003;
 inline constexpr int CM_FADERS = 2004;
 inline constexpr int CM_FOLLOW = 2007;
+inline constexpr int CM_TRACK_SETTINGS = 2008;
 
 inline constexpr std::string_view CAPTION = "Morvane";
 
@@ -39,6 +42,11 @@ class Host {
   virtual void begin_wait() = 0;
   virtual void end_wait() = 0;
   virtual void post_view_command(int command, int32_t param) = 0;
+  // A notice to the views, delivered as song/view_notice.h describes. Hosts with views
+  // override it; the default hands the notice on as its private view command.
+  virtual void deliver_notice(const ViewNotice& notice) {
+    if (notice.command() != 0) post_view_command(notice.command(), notice.param());
+  }
   // A string of the resource table; empty when the id is not there.
   virtual std::string load_string(int id) = 0;
   // A binary table of the resources (key tables and the like); empty when absent.

@@ -64,4 +64,10 @@ int single_selected_track(const Song& song) {
   return selected <= 1 ? song.cur_track : -1;
 }
 
+void select_only(Song& song, int track) {
+  for (TrkInfo& t : song.trkinfo) t.selected = 0;
+  song.trkinfo[track].selected = 1;
+  song.cur_track = track;
+}
+
 }  // namespace morvane::song

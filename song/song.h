@@ -109,5 +109,7 @@ void new_song(Song& song);
 
 // The selection.
 int single_selected_track(const Song& song);
+// Makes track the only selected one and the current track.
+void select_only(Song& song, int track);
 
 }  // namespace morvane::song
