@@ -3,6 +3,8 @@
 
 #include <QCloseEvent>
 #include <QMdiSubWindow>
+#include <QMenuBar>
+#include <QShortcut>
 
 #include "files/open_file.h"
 #include "shell/mrvres.h"
@@ -57,6 +59,46 @@ Morvane::Morvane(QtHost& host, int screen_class)
   setCentralWidget(client_);
   SetMainTitle(QString());
   host_.set_registry(&registry_);
+  build_menu();
+}
+
+void Morvane::build_menu() {
+  MenuHandlers handlers;
+  handlers.run = [this](int id) { run_command(id); };
+  handlers.state = [this](int id) { return command_state_ ? command_state_(id) : CommandState{}; };
+  handlers.help = [this](int id) {
+    enter_help_mode();
+    run_command(id);
+  };
+  handlers.window_menu_opening = [this](QMenu* menu) { fill_window_list(menu); };
+  window_menu_ = build_menu_bar(menuBar(), read_menu(MENU_RESOURCE), handlers);
+  for (const Accelerator& a : read_accelerators(ACCELERATOR_RESOURCE)) {
+    auto* shortcut = new QShortcut(a.key, this);
+    shortcut->setContext(Qt::WindowShortcut);
+    connect(shortcut, &QShortcut::activated, this, [this, id = a.id] { run_command(id); });
+  }
+}
+
+void Morvane::fill_window_list(QMenu* menu) {
+  for (QAction* a : window_list_) {
+    menu->removeAction(a);
+    delete a;
+  }
+  window_list_.clear();
+  const QList<QMdiSubWindow*> subs = mdi()->subWindowList();
+  if (subs.isEmpty()) return;
+  window_list_ << menu->addSeparator();
+  for (int i = 0; i < subs.size(); ++i) {
+    QAction* a = menu->addAction(QString("&%1 %2").arg(i + 1).arg(subs[i]->windowTitle()));
+    a->setCheckable(true);
+    a->setChecked(subs[i] == mdi()->activeSubWindow());
+    connect(a, &QAction::triggered, this, [this, sub = QPointer<QMdiSubWindow>(subs[i])] {
+      if (!sub) return;
+      if (sub->isMinimized()) sub->showNormal();
+      mdi()->setActiveSubWindow(sub);
+    });
+    window_list_ << a;
+  }
 }
 
 WindowContext Morvane::context() {
@@ -115,6 +157,11 @@ void Morvane::SetMainTitle(const QString& song_name) {
 namespace morvane {
 
 void Morvane::run_command(int id) {
+  if (help_mode_) {
+    help_mode_ = false;
+    if (help_handler_) help_handler_(id);
+    return;
+  }
   if (command_handler_) command_handler_(id);
 }
 

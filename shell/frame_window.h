@@ -7,6 +7,7 @@
 #include <QPointer>
 #include <functional>
 
+#include "shell/menu_bar.h"
 #include "shell/view_registry.h"
 #include "shell/window_context.h"
 
@@ -51,17 +52,37 @@ class Morvane : public QMainWindow {
 
   void SetMainTitle(const QString& song_name);
 
-  // Runs a menu or accelerator command through the command handler.
+  // Runs a menu or accelerator command: in help mode its help instead, everything else
+  // through the command handler.
   void run_command(int id);
   void set_command_handler(std::function<void(int)> handler) {
     command_handler_ = std::move(handler);
   }
+  void set_command_state(std::function<CommandState(int)> state) {
+    command_state_ = std::move(state);
+  }
+  void set_help_handler(std::function<void(int)> help) { help_handler_ = std::move(help); }
+  QMenu* window_menu() const { return window_menu_; }
+  // F1 in an open menu: the next command shows its help instead of running.
+  void enter_help_mode() { help_mode_ = true; }
+  bool help_mode() const { return help_mode_; }
+
+  // Window menu commands.
+  void tile_horizontal();
+  void tile_vertical();
+  void cascade();
+  void arrange_icons();
+  void close_all();
+  // The permanent children and the registered views, in the order the tiling takes them.
+  std::vector<QMdiSubWindow*> children_in_order() const;
   // Loads a song file, an older song or a MIDI file; an empty path loads the demo song.
   bool open_song(const QString& path);
   const QString& song_name() const { return song_name_; }
 
  private:
   QMdiSubWindow* add_child(QWidget* window, const QString& title, const QString& icon);
+  void build_menu();
+  void fill_window_list(QMenu* menu);
 
   QtHost& host_;
   int screen_class_;
@@ -69,6 +90,11 @@ class Morvane : public QMainWindow {
   FrameClient* client_;
   ViewRegistry registry_;
   std::function<void(int)> command_handler_;
+  std::function<CommandState(int)> command_state_;
+  std::function<void(int)> help_handler_;
+  QMenu* window_menu_ = nullptr;
+  QList<QAction*> window_list_;
+  bool help_mode_ = false;
   QString song_name_;
 };
 
