@@ -23,6 +23,12 @@ struct OpenOptions {
   int first_track = -1;  // 0-based track that becomes the only selected one; -1 keeps the selection
 };
 
+// The messages with which a reader refuses a file whole, leaving a new song, although its
+// result is 1 as File > Open has it: an older song file that is not valid (7), a MIDI file of
+// format 2 (34) or in SMPTE time (35), too little memory (72). The readers' other messages
+// are warnings about a file they did read.
+inline constexpr int REFUSAL_MESSAGES[] = {7, 34, 35, 72};
+
 // Reads path into song with the reader its kind calls for. Returns the reader's result
 // (1 done, 0 failed); refused with 1 while the engine runs.
 int open_file(song::Song& song, const std::string& path, const OpenOptions& options);

@@ -48,8 +48,8 @@ int run_convert(std::span<char* const> args, CliHost& host) {
   }
   song::Song song;
   song.host = &host;
-  // A reader that had anything to report did not deliver the whole file: nothing is written.
-  if (files::open_file(song, paths[0], open) != 1 || host.messages_shown > 0) return 1;
+  // Warnings of the reader are on standard error; what it read is written all the same.
+  if (!host.file_read(files::open_file(song, paths[0], open))) return 1;
   const bool ok = files::has_extension(paths[1], ".MID")
                       ? files::save_midi_file(song, paths[1], save) == 1
                       : files::write_song_file(song, paths[1]) == 1;
@@ -66,7 +66,8 @@ const RegisterCommand registration{{
     "  --selected-only    export only the selected tracks\n"
     "  --no-tempo         export without the tempo changes\n"
     "  --no-meter         export without the meter changes\n"
-    "Messages go to standard error; the exit code is 1 when reading or writing failed.\n",
+    "Warnings go to standard error and the file is converted all the same; the exit code\n"
+    "is 1 when IN could not be read or OUT could not be written.\n",
     run_convert,
 }};
 

@@ -14,7 +14,7 @@ namespace morvane::cli {
 namespace {
 
 // Reads the song the arguments name into s; returns 0 on success, else the exit code.
-int load_song(std::span<char* const> args, song::Song& s) {
+int load_song(std::span<char* const> args, song::Song& s, CliHost& host) {
   std::string path;
   files::OpenOptions options;
   for (size_t i = 0; i < args.size();) {
@@ -40,14 +40,14 @@ int load_song(std::span<char* const> args, song::Song& s) {
     std::fprintf(stderr, "morvane-cli dump: give a FILE, --demo or --new\n");
     return 2;
   }
-  return files::open_file(s, path, options) ? 0 : 1;
+  return host.file_read(files::open_file(s, path, options)) ? 0 : 1;
 }
 
 int run_dump(std::span<char* const> args, CliHost& host) {
   song::Song s;
   s.host = &host;
   song::new_song(s);
-  if (const int code = load_song(args, s)) return code;
+  if (const int code = load_song(args, s, host)) return code;
   song::dump_song(s, std::cout);
   return 0;
 }

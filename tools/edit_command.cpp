@@ -39,7 +39,7 @@ int run_edit(std::span<char* const> args, CliHost& host) {
   const std::string in = args[0], out = args[1];
   song::Song s;
   s.host = &host;
-  if (!read_input(s, in)) return commands::BATCH_USAGE;
+  if (!host.file_read(read_input(s, in))) return commands::BATCH_REFUSED;
   song::KeyTables keys;
   if (!commands::set_key(s, s.seqinfo.key, keys)) keys.note_names = song::note_name_table(0);
   commands::EditState state;
@@ -58,7 +58,7 @@ int run_edit(std::span<char* const> args, CliHost& host) {
     if (!error.empty()) std::fprintf(stderr, "morvane-cli edit: %s\n", error.c_str());
     return result;
   }
-  return write_output(s, out) ? commands::BATCH_DONE : commands::BATCH_USAGE;
+  return write_output(s, out) ? commands::BATCH_DONE : commands::BATCH_REFUSED;
 }
 
 namespace {

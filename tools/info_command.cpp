@@ -88,10 +88,10 @@ int run_info(std::span<char* const> args, CliHost& host) {
   }
   song::Song song;
   song.host = &host;
-  const int result = files::open_file(song, path, open);
+  const bool read = host.file_read(files::open_file(song, path, open));
   std::printf("file %s\nkind %s\n", path.c_str(), kind_line(path).c_str());
-  if (result == 1) print_summary(song);
-  return result == 1 && host.messages_shown == 0 ? 0 : 1;
+  if (read) print_summary(song);
+  return read ? 0 : 1;
 }
 
 const RegisterCommand registration{{
@@ -100,7 +100,8 @@ const RegisterCommand registration{{
     "usage: morvane-cli info [--merge] [--no-tempo] [--no-meter] [--track N] FILE\n"
     "Opens FILE as File > Open does and prints its kind, the tracks holding events, the\n"
     "number of events, the song's length, its tempo and meter maps.\n"
-    "The exit code is 1 when the file could not be read whole.\n",
+    "Warnings about the file go to standard error; the exit code is 1 when it could not be\n"
+    "read.\n",
     run_info,
 }};
 

@@ -20,6 +20,10 @@ void print_help() {
     std::printf("  %-10.*s %.*s\n", static_cast<int>(c.name.size()), c.name.data(),
                 static_cast<int>(c.summary.size()), c.summary.data());
   std::printf("\n'morvane-cli COMMAND --help' describes one command.\n");
+  std::printf(
+      "\nEvery command that reads a file: warnings about it go to standard error and the\n"
+      "job goes on (exit status 0); a file that cannot be read ends it with exit status\n"
+      "1. Bad options give exit status 2.\n");
 }
 
 }  // namespace

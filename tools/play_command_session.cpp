@@ -54,7 +54,7 @@ bool PlaybackSession::open(const SessionOptions& o) {
                  outputs);
     return false;
   }
-  if (!files::open_file(song, o.file, files::OpenOptions{})) return false;
+  if (!host_.file_read(files::open_file(song, o.file, files::OpenOptions{}))) return false;
   if (o.output >= 0)
     for (song::TrkInfo& t : song.trkinfo) t.port = static_cast<int16_t>(o.output);
   set_range(o);

@@ -163,7 +163,8 @@ int run_score(std::span<char* const> args, CliHost& host) {
   song::Song s;
   s.host = &host;
   song::new_song(s);
-  if (!files::import_midi_file(s, parsed.file, files::MidiImportOptions{})) return 1;
+  if (!host.file_read(files::import_midi_file(s, parsed.file, files::MidiImportOptions{})))
+    return 1;
   song::KeyTables key;
   const int key_index = parsed.key >= 0 ? parsed.key : s.seqinfo.key;
   if (!song::load_key_tables(host, key_index, key) && !song::load_key_tables(host, 0, key))

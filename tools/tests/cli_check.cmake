@@ -1,6 +1,7 @@
 # Runs morvane-cli with ARGS (a ;-list) against a driver configured by CONFIG (lines joined
-# by '|'), and checks its exit status against EXPECTED. With CAPTURE, also checks that the
-# sequencer played only ticks FIRST..LAST and that the direct port sent DIRECT (when given).
+# by '|'), and checks its exit status against EXPECTED and, with EXPECT_TEXT, its standard
+# error. With CAPTURE, also checks that the sequencer played only ticks FIRST..LAST and that
+# the direct port sent DIRECT (when given).
 set(home ${WORK}/config)
 file(REMOVE_RECURSE ${WORK})
 string(REPLACE "|" "\n" config "${CONFIG}")
