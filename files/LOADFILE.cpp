@@ -181,7 +181,7 @@ int read_song_file(Song& song, const std::string& path) {
   Host& host = *song.host;
   FileReader in;
   if (const int error = in.open(path)) {
-    ReportFileError(host, open_error(error, path));
+    report_read_failure(host, error, path);
     return 0;
   }
   WaitCursor wait(host);

@@ -332,7 +332,7 @@ int read_old_song_file(Song& song, const std::string& path) {
   if (engine_running(song)) return 1;
   FileBytes file = read_whole_file(path);
   if (file.error) {
-    ReportFileError(*song.host, open_error(file.error, path));
+    report_read_failure(*song.host, file.error, path);
     return 0;
   }
   clear_regions(song);

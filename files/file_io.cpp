@@ -39,8 +39,8 @@ bool write_all(int fd, const uint8_t* p, size_t n, int& error) {
   return true;
 }
 
-// Opens path for reading with its status in st: 0, or the errno (EISDIR for a folder), with
-// nothing left open.
+// Opens path for reading with its status in st: 0, or the errno (EISDIR for a folder,
+// FILE_TOO_LARGE beyond the size limit), with nothing left open.
 int open_for_reading(const std::string& path, int& fd, struct stat& st) {
   fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) return errno;
@@ -49,6 +49,8 @@ int open_for_reading(const std::string& path, int& fd, struct stat& st) {
     error = errno;
   else if (S_ISDIR(st.st_mode))
     error = EISDIR;
+  else if (st.st_size > 0 && static_cast<uint64_t>(st.st_size) > FILE_SIZE_LIMIT)
+    error = FILE_TOO_LARGE;
   if (error) {
     ::close(fd);
     fd = -1;
@@ -63,6 +65,20 @@ ssize_t read_some(int fd, void* to, size_t n) {
     const ssize_t r = ::read(fd, to, n);
     if (r >= 0 || errno != EINTR) return r;
   }
+}
+
+// Reads up to capacity bytes (the file's size when it was opened) into to: a file that
+// shrinks while it is read gives the bytes it still had, one that grows the bytes it had.
+// 0, or the errno of a failed read; got counts the bytes read.
+int read_up_to(int fd, uint8_t* to, size_t capacity, size_t& got) {
+  got = 0;
+  while (got < capacity) {
+    const ssize_t r = read_some(fd, to + got, capacity - got);
+    if (r < 0) return errno;
+    if (r == 0) break;
+    got += static_cast<size_t>(r);
+  }
+  return 0;
 }
 
 std::string directory_of(const std::string& path) {
@@ -85,24 +101,11 @@ FileBytes read_whole_file(const std::string& path) {
   struct stat st {};
   out.error = open_for_reading(path, fd, st);
   if (out.error) return out;
-  // The size is a hint only: a file that grows or shrinks while it is read still gives
-  // exactly the bytes that were there.
-  size_t capacity = st.st_size > 0 ? static_cast<size_t>(st.st_size) : 4096;
-  out.bytes.resize(capacity);
-  size_t used = 0;
-  for (;;) {
-    if (used == out.bytes.size()) out.bytes.resize(out.bytes.size() * 2);
-    const ssize_t r = read_some(fd, out.bytes.data() + used, out.bytes.size() - used);
-    if (r < 0) {
-      out.error = errno;
-      break;
-    }
-    if (r == 0) break;
-    used += static_cast<size_t>(r);
-  }
+  out.bytes.resize(st.st_size > 0 ? static_cast<size_t>(st.st_size) : 0);
+  size_t got = 0;
+  out.error = read_up_to(fd, out.bytes.data(), out.bytes.size(), got);
   ::close(fd);
-  out.bytes.resize(used);
-  if (out.error) out.bytes.clear();
+  out.bytes.resize(out.error ? 0 : got);
   return out;
 }
 
@@ -111,19 +114,21 @@ int FileBuffer::open(const std::string& path) {
   struct stat st {};
   int error = open_for_reading(path, fd, st);
   if (error) return error;
-  // A file that shrinks while it is read gives the bytes it still had; one that grows gives
-  // the bytes it had when it was opened.
   const size_t capacity = st.st_size > 0 ? static_cast<size_t>(st.st_size) : 0;
   data_.reset(new (std::nothrow) uint8_t[capacity ? capacity : 1]);
-  if (!data_) error = ENOMEM;
-  while (!error && size_ < capacity) {
-    const ssize_t r = read_some(fd, data_.get() + size_, capacity - size_);
-    if (r < 0) error = errno;
-    if (r <= 0) break;
-    size_ += static_cast<size_t>(r);
-  }
+  if (!data_)
+    error = ENOMEM;
+  else
+    error = read_up_to(fd, data_.get(), capacity, size_);
   ::close(fd);
   return error;
+}
+
+void report_read_failure(Host& host, int error, const std::string& path) {
+  if (error == FILE_TOO_LARGE)
+    ShowMessage(host, MSG_FILE_TOO_LARGE);
+  else
+    ReportFileError(host, open_error(error, path));
 }
 
 OpenFileRecord open_error(int errno_value, const std::string& path) {

@@ -3,6 +3,7 @@
 // through a temporary file beside the target so that a failed save never destroys a file.
 #pragma once
 
+#include <cerrno>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -17,7 +18,16 @@
 
 namespace morvane::files {
 
-// The bytes of a file, or the errno of the failed open or read.
+// The largest file any reader takes whole or in part: far above the largest real song or
+// MIDI file (a few megabytes; the densest files in the wild some tens), and small enough
+// that reading one never exhausts the machine. A larger file is refused before anything
+// is allocated, with the error FILE_TOO_LARGE.
+inline constexpr uint64_t FILE_SIZE_LIMIT = uint64_t{512} << 20;
+inline constexpr int FILE_TOO_LARGE = EFBIG;
+// "This file is too large to be a song (more than 512 MB)."
+inline constexpr int MSG_FILE_TOO_LARGE = 119;
+
+// The bytes of a file, read by its size, or the errno of the failed open or read.
 struct FileBytes {
   std::vector<uint8_t> bytes;
   int error = 0;  // 0 when the whole file was read
@@ -39,6 +49,9 @@ class FileBuffer {
 
 // The file-error record of a failed open, for ReportFileError.
 OpenFileRecord open_error(int errno_value, const std::string& path);
+// The failure of a song reader's open: message 119 for a file beyond the size limit, else the
+// file error with the path.
+void report_read_failure(Host& host, int error, const std::string& path);
 
 // True when name ends in ext, compared in upper case (".MID", ".TXT").
 bool has_extension(std::string_view name, std::string_view ext);

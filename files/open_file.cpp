@@ -22,12 +22,17 @@ FileKind file_kind(const std::string& path) {
   return FileKind::OldSongFile;
 }
 
-int open_file(Song& song, const std::string& path, const OpenOptions& options) {
+int open_file(Song& song, const std::string& path, const OpenOptions& options, OpenedFile* opened) {
   if (engine_running(song)) return 1;
   if (options.first_track >= 0 && options.first_track < NUM_TRACKS)
     select_only(song, options.first_track);
-  if (file_kind(path) == FileKind::MidiFile) return import_midi_file(song, path, options.midi);
-  return read_song_file(song, path);
+  OpenedFile found;
+  found.kind = file_kind(path);
+  const int result = found.kind == FileKind::MidiFile
+                         ? import_midi_file(song, path, options.midi, &found.midi)
+                         : read_song_file(song, path);
+  if (opened) *opened = found;
+  return result;
 }
 
 bool take_open_option(std::span<char* const> args, size_t& i, OpenOptions& options,

@@ -29,9 +29,17 @@ struct OpenOptions {
 // are warnings about a file they did read.
 inline constexpr int REFUSAL_MESSAGES[] = {7, 34, 35, 72};
 
+// What open_file found: the file's kind and, for a MIDI file, what its header says.
+struct OpenedFile {
+  FileKind kind = FileKind::OldSongFile;
+  MidiFileHeader midi;
+};
+
 // Reads path into song with the reader its kind calls for. Returns the reader's result
-// (1 done, 0 failed); refused with 1 while the engine runs.
-int open_file(song::Song& song, const std::string& path, const OpenOptions& options);
+// (1 done, 0 failed); refused with 1 while the engine runs. opened, when given, receives what
+// was found, so that a summary of the file needs no second read.
+int open_file(song::Song& song, const std::string& path, const OpenOptions& options,
+              OpenedFile* opened = nullptr);
 
 // Takes one option word of a command line ("--merge", "--no-tempo", "--no-meter",
 // "--track N") at args[i], moving i past it. False when args[i] is not such an option; error

@@ -433,6 +433,7 @@ bool is_alien_chunk(const uint8_t* type, uint32_t length, size_t available) {
 namespace {
 
 struct Header {
+  bool found = false;  // a whole header is there, whether or not it can be read on
   uint16_t format = 0;
   uint16_t ntrks = 0;
   uint16_t division = 0;
@@ -449,7 +450,7 @@ int read_header(Host& host, std::span<const uint8_t> bytes, Header& h) {
     return 0;
   }
   const uint32_t length = be32(m + 4);
-  h = Header{be16(m + 8), be16(m + 10), be16(m + 12), nullptr};
+  h = Header{true, be16(m + 8), be16(m + 10), be16(m + 12), nullptr};
   if (h.division & 0x8000) {
     ShowMessage(host, MSG_SMPTE);
     return 1;
@@ -530,13 +531,15 @@ class ChunkImport {
 
 }  // namespace
 
-int import_midi_bytes(Song& song, std::span<const uint8_t> bytes,
-                      const MidiImportOptions& options) {
+int import_midi_bytes(Song& song, std::span<const uint8_t> bytes, const MidiImportOptions& options,
+                      MidiFileHeader* header) {
   Host& host = *song.host;
   WaitCursor wait(host);
   if (!options.merge) new_song(song);
   Header h;
-  if (const int result = read_header(host, bytes, h); result >= 0) return result;
+  const int refused = read_header(host, bytes, h);
+  if (header && h.found) *header = MidiFileHeader{true, h.format, h.ntrks, h.division};
+  if (refused >= 0) return refused;
 
   ChunkImport import(song, options, h);
   const uint8_t* const file_end = bytes.data() + bytes.size();
@@ -565,13 +568,14 @@ int import_midi_bytes(Song& song, std::span<const uint8_t> bytes,
   return import.finish();
 }
 
-int import_midi_file(Song& song, const std::string& path, const MidiImportOptions& options) {
+int import_midi_file(Song& song, const std::string& path, const MidiImportOptions& options,
+                     MidiFileHeader* header) {
   FileBuffer file;
-  if (file.open(path) != 0) {
-    ShowMessage(*song.host, MSG_CANT_OPEN);
+  if (const int error = file.open(path)) {
+    ShowMessage(*song.host, error == FILE_TOO_LARGE ? MSG_FILE_TOO_LARGE : MSG_CANT_OPEN);
     return 0;
   }
-  return import_midi_bytes(song, file.bytes(), options);
+  return import_midi_bytes(song, file.bytes(), options, header);
 }
 
 }  // namespace morvane::files

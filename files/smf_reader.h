@@ -16,12 +16,23 @@ struct MidiImportOptions {
   bool keep_meter = true;  // the file's time signatures go into the meter map
 };
 
+// What the file's header says, for a summary of the file; found is false when the import
+// found no header.
+struct MidiFileHeader {
+  bool found = false;
+  uint16_t format = 0;
+  uint16_t ntrks = 0;
+  uint16_t division = 0;
+};
+
 // Imports the file into song from the first selected track on. Returns 1 when the file was
 // read to the end of its track chunks or stopped at an unsupported header, 0 when it cannot
 // be opened, has no header or holds a malformed track chunk; every failure shows its message.
-int import_midi_file(song::Song& song, const std::string& path, const MidiImportOptions& options);
+// header, when given, receives what the file's header says.
+int import_midi_file(song::Song& song, const std::string& path, const MidiImportOptions& options,
+                     MidiFileHeader* header = nullptr);
 // The same on bytes already in memory.
 int import_midi_bytes(song::Song& song, std::span<const uint8_t> bytes,
-                      const MidiImportOptions& options);
+                      const MidiImportOptions& options, MidiFileHeader* header = nullptr);
 
 }  // namespace morvane::files

@@ -4,7 +4,6 @@
 #include <cstdio>
 #include <string>
 
-#include "files/file_io.h"
 #include "files/open_file.h"
 #include "song/CONDUCT.h"
 #include "tools/command.h"
@@ -13,8 +12,8 @@ namespace morvane::cli {
 
 namespace {
 
-std::string kind_line(const std::string& path) {
-  switch (files::file_kind(path)) {
+std::string kind_line(const files::OpenedFile& opened) {
+  switch (opened.kind) {
     case files::FileKind::SongFile:
       return "song file";
     case files::FileKind::OldSongFile:
@@ -22,17 +21,10 @@ std::string kind_line(const std::string& path) {
     case files::FileKind::MidiFile:
       break;
   }
-  const files::FileBytes f = files::read_whole_file(path);
-  const std::vector<uint8_t>& b = f.bytes;
-  for (size_t i = 0; i + 14 <= b.size(); ++i) {
-    if (b[i] != 'M' || b[i + 1] != 'T' || b[i + 2] != 'h' || b[i + 3] != 'd') continue;
-    const int format = (b[i + 8] << 8) | b[i + 9];
-    const int chunks = (b[i + 10] << 8) | b[i + 11];
-    const int division = (b[i + 12] << 8) | b[i + 13];
-    return "MIDI file format " + std::to_string(format) + ", " + std::to_string(chunks) +
-           " track chunks, division " + std::to_string(division);
-  }
-  return "MIDI file";
+  const files::MidiFileHeader& h = opened.midi;
+  if (!h.found) return "MIDI file";
+  return "MIDI file format " + std::to_string(h.format) + ", " + std::to_string(h.ntrks) +
+         " track chunks, division " + std::to_string(h.division);
 }
 
 void print_summary(const song::Song& song) {
@@ -88,8 +80,9 @@ int run_info(std::span<char* const> args, CliHost& host) {
   }
   song::Song song;
   song.host = &host;
-  const bool read = host.file_read(files::open_file(song, path, open));
-  std::printf("file %s\nkind %s\n", path.c_str(), kind_line(path).c_str());
+  files::OpenedFile opened;
+  const bool read = host.file_read(files::open_file(song, path, open, &opened));
+  std::printf("file %s\nkind %s\n", path.c_str(), kind_line(opened).c_str());
   if (read) print_summary(song);
   return read ? 0 : 1;
 }

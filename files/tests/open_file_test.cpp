@@ -1,6 +1,7 @@
 // File > Open's choice of reader and the command-line words for its options.
 #include "files/open_file.h"
 #include "files/LOADFILE.h"
+#include "files/file_io.h"
 #include "files/tests/test_support.h"
 
 namespace morvane::files::test {
@@ -44,6 +45,37 @@ TEST_F(OpenFile, OptionsReachTheImport) {
   ASSERT_EQ(open_file(song, path("a.mid"), o), 1);
   EXPECT_EQ(song.patinfo[4].block[0].status, 0x90);
   EXPECT_EQ(song.patinfo[0].num_events, 1u);
+}
+
+TEST_F(OpenFile, SaysWhatItFoundSoASummaryNeedsNoSecondRead) {
+  write_bytes(path("a.mid"), midi);
+  OpenedFile opened;
+  ASSERT_EQ(open_file(song, path("a.mid"), {}, &opened), 1);
+  EXPECT_EQ(opened.kind, FileKind::MidiFile);
+  EXPECT_TRUE(opened.midi.found);
+  EXPECT_EQ(opened.midi.format, 0);
+  EXPECT_EQ(opened.midi.ntrks, 1);
+  EXPECT_EQ(opened.midi.division, 480);
+  ASSERT_EQ(write_song_file(song, path("real.sng")), 1);
+  ASSERT_EQ(open_file(song, path("real.sng"), {}, &opened), 1);
+  EXPECT_EQ(opened.kind, FileKind::SongFile);
+}
+
+// Sparse files: nothing of their size is written or read.
+TEST_F(OpenFile, FilesBeyondTheSizeLimitAreRefusedBeforeAnyRead) {
+  for (const char* name : {"huge.mid", "huge.sng"}) {
+    const std::string file = path(name);
+    write_bytes(file, midi);
+    std::filesystem::resize_file(file, FILE_SIZE_LIMIT + 1);
+    SongBox box;
+    set_track(box.song, 0, {make_event(0x90, 0, 60, 100), end_event(480)});
+    EXPECT_EQ(open_file(box.song, file, {}), 0) << name;
+    EXPECT_EQ(box.texts(),
+              std::vector<std::string>{"This file is too large to be a song (more than 512 MB)."})
+        << name;
+    EXPECT_EQ(box.song.patinfo[0].num_events, 2u) << name;
+    std::filesystem::remove(file);
+  }
 }
 
 TEST_F(OpenFile, TrackOutsideTheSongIsAnError) {
