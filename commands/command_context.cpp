@@ -9,7 +9,7 @@ void take_snapshot(CommandContext& ctx, std::string_view label,
 }
 
 void post_refresh(Song& song, bool time_scale) {
-  if (song.host) song.host->post_view_command(CM_REFRESH, time_scale ? 0x10000 : 0);
+  post_notice(song.host, ViewNotice::refresh(ALL_TRACKS, time_scale));
 }
 
 }  // namespace morvane::commands

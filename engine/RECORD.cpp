@@ -181,7 +181,7 @@ void Engine::FinishRecording() {
   const bool stored = apply_take(keep);
   if (stored) song::mark_modified(song);
   if (song.tempo_take_allocated) song::finish_tempo_take(song, tempo_owned, stored);
-  host().post_view_command(CM_REFRESH, 0);
+  post_notice(song.host, ViewNotice::refresh());
   if (ui) ui->track_row_changed(track);
 }
 

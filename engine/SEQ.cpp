@@ -165,7 +165,7 @@ void Engine::Prefill() {
   FeedQueue();
   pos_dirty = false;
   idle_ticks = 0;
-  host().post_view_command(CM_FADERS, 0);
+  post_notice(song.host, {NoticeKind::Faders});
 }
 
 bool Engine::queue_end_record(int track, uint32_t time) {
@@ -393,7 +393,7 @@ void Engine::position_report(int32_t position) {
       SetSongPosition(pos);
       redraw(Field::Counters);
       FeedQueue();
-      host().post_view_command(CM_POSITION, position);
+      post_notice(song.host, ViewNotice::at_position(static_cast<uint32_t>(position)));
       FeedQueue();
       if (ui) ui->tempo_window_position(pos);
       FeedQueue();
@@ -414,7 +414,7 @@ void Engine::position_moved(int32_t position) {
     Prefill();
     RecomputeTrackPositions();
     views_hold_pos = false;
-    host().post_view_command(CM_POSITION, position);
+    post_notice(song.host, ViewNotice::at_position(static_cast<uint32_t>(position)));
     redraw(Field::All);
   }
   own_locate = false;

@@ -191,7 +191,7 @@ int Engine::TapTempo(const TapChoice& choice) {
   song::mark_modified(song);
   wait.reset();
   redraw(Field::Tempo);
-  host().post_view_command(CM_REFRESH, 0);
+  post_notice(song.host, ViewNotice::refresh());
   return 1;
 }
 

@@ -11,7 +11,7 @@ void Engine::locate_to(uint32_t ticks) {
   SetSongPosition(ticks);
   MarkPositionDirty();
   redraw(Field::Counters);
-  host().post_view_command(CM_POSITION, static_cast<int32_t>(song_pos));
+  post_notice(song.host, ViewNotice::at_position(song_pos));
 }
 
 void Engine::next_measure() {
@@ -58,7 +58,7 @@ void Engine::locate_smpte(song::Smpte time) {
   SetSongPosition(static_cast<uint32_t>(driver->get_param(MX_PARAM_COUNTER)));
   MarkPositionDirty();
   redraw(Field::Counters);
-  host().post_view_command(CM_POSITION, static_cast<int32_t>(song_pos));
+  post_notice(song.host, ViewNotice::at_position(song_pos));
 }
 
 }  // namespace morvane::engine

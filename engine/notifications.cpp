@@ -157,6 +157,7 @@ void Engine::track_setting_posted(uint32_t param, uint32_t high) {
     song.trkinfo[track].port = static_cast<int16_t>(high);
   }
   if (ui) ui->track_row_changed(track);
+  post_notice(song.host, ViewNotice::for_track(NoticeKind::TrackSettings, track));
 }
 
 }  // namespace morvane::engine

@@ -167,7 +167,7 @@ void Engine::StopHandling() {
   if (song.seqinfo.auto_rewind) {
     TransportKey('w');
   } else {
-    host().post_view_command(CM_REFRESH, 0);
+    post_notice(song.host, ViewNotice::refresh());
     redraw(Field::All);
   }
 }
@@ -217,7 +217,7 @@ void Engine::TransportStep(StepArea area, bool up) {
       else
         song::beat_unit_down(song);
     }
-    host().post_view_command(CM_REFRESH, 0);
+    post_notice(song.host, ViewNotice::refresh(ALL_TRACKS, true));
     song::mark_modified(song);
     redraw(Field::Meter);
     return;

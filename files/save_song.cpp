@@ -21,9 +21,7 @@ class SilentHost : public Host {
   void beep() override {}
   void begin_wait() override { inner_.begin_wait(); }
   void end_wait() override { inner_.end_wait(); }
-  void post_view_command(int command, int32_t param) override {
-    inner_.post_view_command(command, param);
-  }
+  void deliver_notice(const ViewNotice& notice) override { inner_.deliver_notice(notice); }
   std::string load_string(int id) override { return inner_.load_string(id); }
   std::vector<uint8_t> load_rcdata(std::string_view name) override {
     return inner_.load_rcdata(name);

@@ -86,20 +86,22 @@ void QtHost::end_wait() {
   if (--wait_depth_ == 0) QApplication::restoreOverrideCursor();
 }
 
-void QtHost::post_view_command(int command, int32_t param) {
+void QtHost::deliver_notice(const ViewNotice& notice) {
   if (!registry_) return;
-  switch (command) {
-    case CM_POSITION:
-      registry_->PostPosition(nullptr);
+  switch (notice.kind) {
+    case NoticeKind::Position:
+      registry_->PostPosition(reinterpret_cast<QWidget*>(notice.except));
       break;
-    case CM_REFRESH:
-      registry_->RefreshAll(param);
+    case NoticeKind::Refresh:
+      registry_->RefreshAll(notice.time_scale_changed ? 1 : 0);
       break;
-    case CM_TRACK_NAME:
-      registry_->PostTrackName(param);
+    case NoticeKind::TrackName:
+      registry_->PostTrackName(notice.track);
+      break;
+    case NoticeKind::Title:
       break;
     default:
-      registry_->PostToAll(command, param);
+      registry_->PostToAll(notice.command(), notice.param());
       break;
   }
 }

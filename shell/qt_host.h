@@ -32,7 +32,7 @@ class QtHost : public QObject, public Host {
   void beep() override;
   void begin_wait() override;
   void end_wait() override;
-  void post_view_command(int command, int32_t param) override;
+  void deliver_notice(const ViewNotice& notice) override;
   std::string load_string(int id) override;
   std::vector<uint8_t> load_rcdata(std::string_view name) override;
   void start_timer(int id, int ms, std::function<void()> fire) override;

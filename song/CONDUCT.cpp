@@ -261,7 +261,7 @@ void kill_tempo_map(Song& song) {
     set_initial_tempo(song, tempo);
   }
   mark_modified(song);
-  if (song.host) song.host->post_view_command(CM_REFRESH, 0);
+  post_notice(song.host, ViewNotice::refresh());
 }
 
 // The first meter comes from meter map entry 0, or from seqdefaults when the map is empty.

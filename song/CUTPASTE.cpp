@@ -350,7 +350,7 @@ std::array<int, NUM_TRACKS> paste_targets(const Song& song, const Clipboard& cli
 }
 
 void repaint_after_edit(Song& song) {
-  if (song.host) song.host->post_view_command(CM_REFRESH, 0);
+  post_notice(song.host, ViewNotice::refresh());
 }
 
 void snapshot(Song& song, UndoFile* undo, std::string_view label,

@@ -41,12 +41,9 @@ class Host {
   // Nested: the wait cursor shows until the last end_wait.
   virtual void begin_wait() = 0;
   virtual void end_wait() = 0;
-  virtual void post_view_command(int command, int32_t param) = 0;
-  // A notice to the views, delivered as song/view_notice.h describes. Hosts with views
-  // override it; the default hands the notice on as its private view command.
-  virtual void deliver_notice(const ViewNotice& notice) {
-    if (notice.command() != 0) post_view_command(notice.command(), notice.param());
-  }
+  // A notice to the views, delivered as song/view_notice.h describes; the core posts it
+  // through post_notice only.
+  virtual void deliver_notice(const ViewNotice& notice) = 0;
   // A string of the resource table; empty when the id is not there.
   virtual std::string load_string(int id) = 0;
   // A binary table of the resources (key tables and the like); empty when absent.

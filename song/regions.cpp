@@ -14,11 +14,11 @@ namespace morvane::song {
 namespace {
 
 void post_regions(Song& song) {
-  if (song.host) song.host->post_view_command(CM_REGIONS, song.regions.region_count);
+  post_notice(song.host, ViewNotice::regions(song.regions.region_count));
 }
 
 void post_refresh(Song& song) {
-  if (song.host) song.host->post_view_command(CM_REFRESH, 0);
+  post_notice(song.host, ViewNotice::refresh());
 }
 
 // Index of the first region holding the time, or -1.

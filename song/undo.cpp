@@ -370,7 +370,7 @@ int UndoFile::undo_restore(Song& song) {
   }
   if (song.engine) song.engine->reset_track_positions();
   mark_modified(song);
-  if (song.host) song.host->post_view_command(CM_REFRESH, 0);
+  post_notice(song.host, ViewNotice::refresh(ALL_TRACKS, true));
   return 1;
 }
 

@@ -30,9 +30,7 @@ class TestHost : public Host {
     ++waits;
   }
   void end_wait() override { --wait_depth; }
-  void post_view_command(int command, int32_t param) override {
-    view_commands.push_back({command, param});
-  }
+  void deliver_notice(const ViewNotice& notice) override { notices.push_back(notice); }
   std::string load_string(int id) override;
   std::vector<uint8_t> load_rcdata(std::string_view name) override;
   void start_timer(int id, int ms, std::function<void()> fire) override {
@@ -54,11 +52,11 @@ class TestHost : public Host {
   int beeps = 0;
   int waits = 0;
   int wait_depth = 0;
+  std::vector<ViewNotice> notices;
   struct ViewCommand {
     int command;
     int32_t param;
   };
-  std::vector<ViewCommand> view_commands;
   std::vector<ViewCommand> active_window_commands;
   struct Timer {
     int ms;

@@ -13,7 +13,7 @@ class CliHost : public Host {
   void beep() override;
   void begin_wait() override {}
   void end_wait() override {}
-  void post_view_command(int, int32_t) override {}
+  void deliver_notice(const ViewNotice&) override {}
   std::string load_string(int id) override;
   std::vector<uint8_t> load_rcdata(std::string_view name) override;
 

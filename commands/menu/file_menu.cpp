@@ -2,6 +2,7 @@
 #include "commands/menu/actions.h"
 #include "files/file_io.h"
 #include "files/profile.h"
+#include "song/track_settings.h"
 
 namespace morvane::commands::menu {
 
@@ -104,10 +105,9 @@ int load_mute_map(Session& s, DialogRunner& dialogs) {
   std::string path;
   if (!choose_file(dialogs, session::FileDialog::OpenMuteMap, s.directories.mute_map, path))
     return 0;
-  const int ok = files::LoadMuteMap(s.song, path);
-  if (ok) s.engine.MarkPositionDirty();
-  post_notice(&s.host, ViewNotice::for_track(NoticeKind::TrackSettings, ALL_TRACKS));
-  return ok;
+  if (!files::LoadMuteMap(s.song, path)) return 0;
+  song::track_settings_changed(s.song, ALL_TRACKS);
+  return 1;
 }
 
 int about(Session&, DialogRunner& dialogs) {

@@ -3,6 +3,7 @@
 #include "commands/menu/actions.h"
 #include "commands/track_commands.h"
 #include "song/EDIT.h"
+#include "song/track_settings.h"
 
 namespace morvane::commands::menu {
 
@@ -16,11 +17,6 @@ int with_destination(Session& s, DialogRunner& dialogs, int (*command)(CommandCo
   if (dialogs.track_select(choice) != session::DIALOG_OK) return 0;
   CommandContext ctx = s.context();
   return command(ctx, choice.track);
-}
-
-void track_settings_changed(Session& s) {
-  song::mark_modified(s.song);
-  post_notice(&s.host, ViewNotice::for_track(NoticeKind::TrackSettings, ALL_TRACKS));
 }
 
 }  // namespace
@@ -67,7 +63,7 @@ int track_status(Session& s, DialogRunner& dialogs) {
   if (dialogs.track_status(choice) != session::DIALOG_OK) return 0;
   for (song::TrkInfo& t : s.song.trkinfo)
     if (t.selected) t.status = static_cast<int16_t>(choice.choice + 1);
-  track_settings_changed(s);
+  song::track_settings_changed(s.song, ALL_TRACKS);
   return 1;
 }
 
@@ -78,10 +74,13 @@ int links(Session& s, DialogRunner& dialogs) {
   session::LinkList list;
   for (int i = 0; i < song::LINK_SLOTS && t.links[i] != 0; ++i) list.links.push_back(t.links[i]);
   if (dialogs.links(list) != session::DIALOG_OK) return 0;
-  const size_t count = std::min<size_t>(list.links.size(), song::LINK_SLOTS - 1);
-  for (int i = 0; i < song::LINK_SLOTS; ++i)
-    t.links[i] = i < static_cast<int>(count) ? list.links[i] : 0;
-  track_settings_changed(s);
+  // The list ends in a 0, so it holds at most 63 tracks, each 1-64.
+  int stored = 0;
+  for (int link : list.links)
+    if (link >= 1 && link <= song::NUM_TRACKS && stored < song::LINK_SLOTS - 1)
+      t.links[stored++] = link;
+  while (stored < song::LINK_SLOTS) t.links[stored++] = 0;
+  song::track_settings_changed(s.song, track);
   return 1;
 }
 

@@ -73,8 +73,9 @@ class CommandTest : public song::SongTest {
     return out;
   }
   int refreshes() const {
-    return static_cast<int>(std::count_if(host.view_commands.begin(), host.view_commands.end(),
-                                          [](const auto& c) { return c.command == CM_REFRESH; }));
+    return static_cast<int>(
+        std::count_if(host.notices.begin(), host.notices.end(),
+                      [](const auto& n) { return n.kind == NoticeKind::Refresh; }));
   }
 
   TempDir temp;

@@ -99,7 +99,7 @@ TEST_F(Recue, PositionReportsMoveTheSongAndAreAlwaysAcknowledged) {
   fake->params[MX_PARAM_RUNNING] = 1;
   report(240);
   EXPECT_EQ(engine.song_pos, 240u);
-  EXPECT_EQ(host.view_commands.back().command, CM_POSITION);
+  EXPECT_EQ(host.notices.back().kind, NoticeKind::Position);
   song.seqinfo.stop_on = 1;
   song.seqinfo.stop_time = 480;
   report(480);

@@ -140,8 +140,8 @@ TEST_F(ConductorTempo, KillTempoMapKeepsOnlyTheFirstTempoAtZero) {
             (std::vector<Rec>{{METER_BEATS, 0, 4}, {TEMPO_POINT, 0, 97}, {CONDUCTOR_END, 0, 0}}));
   EXPECT_TRUE(song.song_modified);
   EXPECT_EQ(engine.dirty, 1);
-  ASSERT_EQ(host.view_commands.size(), 1u);
-  EXPECT_EQ(host.view_commands[0].command, CM_REFRESH);
+  ASSERT_EQ(host.notices.size(), 1u);
+  EXPECT_EQ(host.notices[0], ViewNotice::refresh());
 }
 
 TEST_F(ConductorTempo, KillTempoMapWithoutATempoPointUsesTheSongTempo) {

@@ -20,9 +20,8 @@ TEST_F(RegionsTest, AddKeepsTheEndAtOrAfterTheStartAndPostsTheCount) {
   add_region(song, 1000, 500);
   EXPECT_EQ(song.regions.from[0], 1000u);
   EXPECT_EQ(song.regions.to[0], 1000u);
-  ASSERT_EQ(host.view_commands.size(), 1u);
-  EXPECT_EQ(host.view_commands[0].command, CM_REGIONS);
-  EXPECT_EQ(host.view_commands[0].param, 1);
+  ASSERT_EQ(host.notices.size(), 1u);
+  EXPECT_EQ(host.notices[0], ViewNotice::regions(1));
   set_last_region(song, 50, 60);
   EXPECT_EQ(song.regions.from[0], 50u);
   EXPECT_FALSE(in_regions(song, 61));
@@ -101,7 +100,7 @@ TEST_F(RegionsTest, MarkCommandsReplaceTheRegions) {
   mark_to_start(song, 960);
   EXPECT_TRUE(in_regions(song, 0));
   EXPECT_FALSE(in_regions(song, 961));
-  EXPECT_EQ(host.view_commands.back().command, CM_REFRESH);
+  EXPECT_EQ(host.notices.back(), ViewNotice::refresh());
 }
 
 TEST_F(RegionsTest, TheListsShowPositionsAndAnEditedRegionKeepsItsOrder) {
