@@ -11,6 +11,7 @@ namespace morvane::commands {
 namespace {
 
 constexpr int MSG_DESTINATIONS_IN_USE = 65;
+constexpr int MSG_CHANNELS_LEFT_OVER = 120;
 
 std::unique_ptr<Event[]> allocate(uint32_t n) {
   return std::unique_ptr<Event[]>(new (std::nothrow) Event[n]);
@@ -135,7 +136,8 @@ int separate_track(CommandContext& ctx, int destination) {
     ShowOutOfMemory(*song.host);
     return 0;
   }
-  song::split_by_channel(song, {copy.get(), song.patinfo[source].num_events}, destination);
+  if (song::split_by_channel(song, {copy.get(), song.patinfo[source].num_events}, destination))
+    ShowMessage(*song.host, MSG_CHANNELS_LEFT_OVER);
   finish(song);
   return 1;
 }

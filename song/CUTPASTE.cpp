@@ -160,7 +160,12 @@ int remove_from_track(Song& song, const EventFilter& filter, int t, bool close_g
     out[n++] = e;
   }
   replace_track_array(song, t, std::move(out), n);
-  update_end_time(song, t);
+  // What the walk leaves inside a closed gap keeps its time while later events move back past
+  // it, so the track is sorted again.
+  if (close_gap)
+    sort_track(song, t);
+  else
+    update_end_time(song, t);
   return 1;
 }
 

@@ -359,20 +359,19 @@ void copy_event(Song& song, Event* destination, const Event& source) {
   if (source.is_sysex()) destination->set_sysex_ref(song.sysex.duplicate(source.sysex_ref()));
 }
 
-void split_by_channel(Song& song, std::span<const Event> source, int first_destination) {
+int split_by_channel(Song& song, std::span<const Event> source, int first_destination) {
   uint32_t counts[16] = {};
   const Event* end = source.data();
   while (!end->is_end()) ++end;
   for (const Event* e = source.data(); e != end; ++e) ++counts[e->is_sysex() ? 0 : e->channel()];
-  int k = 0;
-  for (int c = 0; c < 16; ++c) {
+  int present = static_cast<int>(std::count_if(counts, counts + 16, [](uint32_t n) { return n; }));
+  int d = first_destination;
+  for (int c = 0; c < 16 && d < NUM_TRACKS; ++c) {  // never past the last track
     if (counts[c] == 0) continue;
-    const int d = first_destination + k;
-    if (d >= NUM_TRACKS) return;  // destinations never run past the last track
     auto out = allocate_events(counts[c] + 1);
     if (!out) {
       ShowOutOfMemory(*song.host);
-      return;
+      return 0;
     }
     uint32_t n = 0;
     for (const Event* e = source.data(); e != end; ++e)
@@ -385,8 +384,10 @@ void split_by_channel(Song& song, std::span<const Event> source, int first_desti
     std::snprintf(name, sizeof name, "Channel %d", c + 1);
     set_text_field(song.trkinfo[d].name, name);
     sort_track(song, d);
-    ++k;
+    ++d;
+    --present;
   }
+  return present;
 }
 
 void clear_track(Song& song, int track) {

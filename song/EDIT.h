@@ -48,7 +48,9 @@ void update_end_time(Song& song, int track);
 uint32_t track_end_time(Song& song, int track);
 void clear_marks(Event* e);
 void copy_event(Song& song, Event* destination, const Event& source);
-void split_by_channel(Song& song, std::span<const Event> source, int first_destination);
+// One track per channel present, from first_destination on, named "Channel n". Returns how
+// many channels were left out because they would go past the last track.
+int split_by_channel(Song& song, std::span<const Event> source, int first_destination);
 void clear_track(Song& song, int track);
 void reset_track(Song& song, int track);
 int16_t interpolate_value(uint32_t start_time, uint32_t end_time, uint32_t time,

@@ -15,6 +15,7 @@
 #include <filesystem>
 #include <new>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include "song/CONDUCT.h"
@@ -25,6 +26,8 @@ namespace morvane::song {
 
 namespace {
 
+constexpr const char* UNDO_FILE_NAME_Z = "morvane.und";
+static_assert(std::string_view(UNDO_FILE_NAME_Z) == UNDO_FILE_NAME);
 constexpr size_t TRKINFO_BYTES = sizeof(TrkInfo) * NUM_TRACKS;  // 12288
 constexpr size_t PATINFO_BYTES = 8 * NUM_TRACKS;                // 512
 constexpr size_t WRITE_CHUNK = 1 << 20;
@@ -101,19 +104,6 @@ class Reader {
   const std::vector<uint8_t>& bytes_;
   size_t at_ = 0;
 };
-
-// Makes sure dir is a directory of this user's that nobody else may enter: 0, or the error.
-// taken says the name is held by something else (another user's directory, one that others
-// could enter, a link, a file), which is never used or changed.
-int private_directory(const std::string& dir, bool& taken) {
-  taken = false;
-  if (::mkdir(dir.c_str(), 0700) == 0) return 0;
-  if (errno != EEXIST) return errno;
-  struct stat st {};
-  if (::lstat(dir.c_str(), &st) != 0) return errno;
-  taken = !S_ISDIR(st.st_mode) || st.st_uid != ::geteuid() || (st.st_mode & 0777) != 0700;
-  return taken ? EACCES : 0;
-}
 
 bool read_whole_file(int fd, std::vector<uint8_t>& out) {
   struct stat st {};
@@ -238,29 +228,14 @@ std::string temp_dir_from_environment() {
 UndoFile::UndoFile(std::string temp_dir) {
   if (temp_dir.empty()) temp_dir = ".";
   if (temp_dir.back() != '/') temp_dir += '/';
-  parent_ = temp_dir;
-  dir_ = parent_ + "morvane-" + std::to_string(::geteuid());
-  path_ = dir_ + "/" + std::string(UNDO_FILE_NAME);
+  temp_dir_ = temp_dir;
+  path_ = UndoDirectory::user_directory(temp_dir_);
 }
 
 UndoFile::~UndoFile() {
-  ::unlink(path_.c_str());
-  if (own_fallback_) ::rmdir(dir_.c_str());
-}
-
-// The directory is checked before every snapshot. Once its name is found taken, a directory
-// made with mkdtemp ("morvane-<uid>-XXXXXX", mode 0700) takes its place for the session; one
-// of those found taken in turn is left alone and another is made.
-int UndoFile::ready_directory() {
-  bool taken = false;
-  const int error = private_directory(dir_, taken);
-  if (!taken) return error;
-  std::string pattern = parent_ + "morvane-" + std::to_string(::geteuid()) + "-XXXXXX";
-  if (!::mkdtemp(pattern.data())) return errno;
-  dir_ = pattern;
-  path_ = dir_ + "/" + std::string(UNDO_FILE_NAME);
-  own_fallback_ = true;
-  return 0;
+  if (written_fd_ < 0) return;
+  dir_.remove_file(UNDO_FILE_NAME_Z, identity_of(written_fd_));
+  ::close(written_fd_);
 }
 
 std::string UndoFile::menu_text() const {
@@ -276,10 +251,19 @@ int UndoFile::fail_open(Song& song, int error) {
 int UndoFile::undo_snapshot(Song& song, std::string_view name, const TrackSet& also_changed) {
   std::optional<WaitCursor> wait;
   if (song.host) wait.emplace(*song.host);
-  if (const int error = ready_directory()) return fail_open(song, error);
-  if (::unlink(path_.c_str()) != 0 && errno != ENOENT) return fail_open(song, errno);
-  const int fd = ::open(path_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+  if (!dir_.ready()) {
+    if (const int error = dir_.make(temp_dir_, path_)) return fail_open(song, error);
+    path_ = dir_.path() + "/" + std::string(UNDO_FILE_NAME);
+  }
+  // The directory is the session's own: whatever holds the name is a file of ours.
+  if (::unlinkat(dir_.fd(), UNDO_FILE_NAME_Z, 0) != 0 && errno != ENOENT)
+    return fail_open(song, errno);
+  if (written_fd_ >= 0) ::close(std::exchange(written_fd_, -1));
+  const int fd = ::openat(dir_.fd(), UNDO_FILE_NAME_Z,
+                          O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
   if (fd < 0) return fail_open(song, errno);
+  // Held open for the session, so that no later file can come to share its identity.
+  written_fd_ = ::dup(fd);
   // The file tells which tracks it holds by the selected flags of its settings records.
   auto settings = std::make_unique<std::array<TrkInfo, NUM_TRACKS>>(song.trkinfo);
   held_unselected_.reset();
@@ -341,13 +325,17 @@ void install_snapshot(Song& song, const Snapshot& snapshot,
 
 int UndoFile::undo_restore(Song& song) {
   const int remembered = single_selected_track(song);
-  const int fd = ::open(path_.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+  const int fd = dir_.ready()
+                     ? ::openat(dir_.fd(), UNDO_FILE_NAME_Z, O_RDONLY | O_NOFOLLOW | O_CLOEXEC)
+                     : (errno = ENOENT, -1);
   if (fd < 0) {
     if (song.host) ReportFileError(*song.host, OpenFileRecord{file_error_code(errno), path_});
     return 0;
   }
+  // Only the file this session wrote is read back.
   std::vector<uint8_t> bytes;
-  const bool read = read_whole_file(fd, bytes);
+  const bool read =
+      written_fd_ >= 0 && identity_of(fd) == identity_of(written_fd_) && read_whole_file(fd, bytes);
   ::close(fd);
   auto snapshot = std::make_unique<Snapshot>();
   if (!read || !parse_snapshot(bytes, *snapshot)) {

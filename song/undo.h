@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "song/song.h"
+#include "song/undo_directory.h"
 
 namespace morvane::song {
 
@@ -21,11 +22,13 @@ std::string temp_dir_from_environment();
 
 class UndoFile {
  public:
-  // The file lives in a private directory of the user's (mode 0700) inside temp_dir, so no
-  // other user can plant or read it. When that directory's name is taken by anything else,
-  // a fresh private directory beside it serves for the rest of the session.
+  // The file lives in a directory of this session's own (UndoDirectory), made at the first
+  // snapshot, so neither another user nor another session of ours can read, replace or
+  // delete it.
   explicit UndoFile(std::string temp_dir = temp_dir_from_environment());
-  ~UndoFile();  // the undo file goes when the program ends, with a directory made for it
+  // The undo file goes when the program ends, with the session's directory; only what this
+  // session made is removed.
+  ~UndoFile();
   UndoFile(const UndoFile&) = delete;
   UndoFile& operator=(const UndoFile&) = delete;
 
@@ -47,16 +50,17 @@ class UndoFile {
   std::string menu_text() const;
   // The item is enabled only with something to undo and the engine stopped.
   bool menu_enabled(bool engine_running) const { return undo_valid_ && !engine_running; }
+  // The undo file's path once the session's directory is made; before that, and after a
+  // failure to make it, the directory that could not be had.
   const std::string& path() const { return path_; }
 
  private:
   int fail_open(Song& song, int error);
-  int ready_directory();
 
-  std::string parent_;  // the temporary directory, ending in '/'
-  std::string dir_;
+  std::string temp_dir_;
   std::string path_;
-  bool own_fallback_ = false;  // dir_ was made with mkdtemp and goes with the undo file
+  UndoDirectory dir_;
+  int written_fd_ = -1;  // the undo file this session wrote last
   bool undo_valid_ = false;
   std::string undo_name_;
   TrackSet held_unselected_;  // tracks in the file only because the edit changed them

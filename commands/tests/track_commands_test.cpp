@@ -86,6 +86,20 @@ TEST_F(TrackCommandTest, SeparateAsksWhenDestinationsHoldEventsAndNoKeepsEveryth
   EXPECT_EQ(song.patinfo[0].num_events, 5u);
 }
 
+// Near the last track the user is told that channels found no track; the source
+// keeps all of them.
+TEST_F(TrackCommandTest, SeparateNearTheLastTrackSaysWhatWasLeftOut) {
+  set_events(0, {make_event(0x90, 0, 60, 100), make_event(0x91, 5, 62, 100),
+                 make_event(0x92, 10, 64, 100), make_event(0x90, 20, 60, 0)});
+  select({0});
+  ASSERT_EQ(separate_track(ctx, 62), 1);
+  EXPECT_EQ(times(62), (std::vector<uint32_t>{0, 20}));
+  EXPECT_EQ(times(63), (std::vector<uint32_t>{5}));
+  EXPECT_EQ(host.texts(), (std::vector<std::string>{"Not enough tracks for every channel. The "
+                                                    "channels left over were not separated."}));
+  EXPECT_EQ(song.patinfo[0].num_events, 5u);
+}
+
 // The channels land on tracks that were not selected; Undo gives them back as they were.
 TEST_F(TrackCommandTest, UndoOfASeparateGivesBackTheDestinationTracks) {
   set_events(0, {make_event(0x91, 0, 60, 100), make_event(0x99, 5, 36, 100),

@@ -141,6 +141,21 @@ TEST_F(ClipboardTest, DeleteClosesTheGapByTheWholeRegion) {
   EXPECT_EQ(times(0), (std::vector<uint32_t>{1000, 1100, 1920, 2080}));
 }
 
+// What stays inside the region (a note-off whose note starts before it, an event the filter
+// keeps) stays at its time, and the music moved back past it is sorted in around it.
+TEST_F(ClipboardTest, DeleteLeavesTheTrackInTimeOrder) {
+  set_track(0, {on(7000), make_event(0xB0, 7700, 7, 90), off(7795), on(8000, 62), off(8100, 62)});
+  add_region(song, 7680, 7999);
+  filter.kind = FILTER_NOTES;
+  ASSERT_EQ(delete_command(song, filter, nullptr), 1);
+  const auto after = track(0);
+  ASSERT_EQ(after.size(), 6u);
+  EXPECT_EQ(times(0), (std::vector<uint32_t>{7000, 7680, 7700, 7780, 7795}));
+  EXPECT_EQ(after[1], on(7680, 62));
+  EXPECT_EQ(after[4], off(7795));
+  EXPECT_EQ(after[5].time, 9600u);  // the end moves to the bar after the last event
+}
+
 TEST_F(ClipboardTest, DeleteWithTwoRegionsChangesNothing) {
   set_track(0, {on(1000), off(1100)});
   add_region(song, 0, 10);

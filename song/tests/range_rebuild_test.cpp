@@ -66,7 +66,7 @@ TEST_F(RangeRebuild, SplitByChannelFillsOneTrackPerChannelPresent) {
 TEST_F(RangeRebuild, SplitByChannelStopsAtTheLastTrack) {
   const std::vector<Event> source = {make_event(0x90, 0, 60, 64), make_event(0x91, 0, 60, 64),
                                      end_event()};
-  split_by_channel(song, source, 63);
+  EXPECT_EQ(split_by_channel(song, source, 63), 1);
   EXPECT_EQ(song.patinfo[63].num_events, 2u);
   EXPECT_EQ(text_field(song.trkinfo[63].name), "Channel 1");
 }

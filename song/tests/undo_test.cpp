@@ -33,6 +33,7 @@ class UndoTest : public SongTest {
     song.cur_track = t;
   }
   void truncate_file(uintmax_t size) { fs::resize_file(undo->path(), size); }
+  fs::path user_dir() const { return fs::path(dir) / ("morvane-" + std::to_string(geteuid())); }
 
   std::string dir;
   std::unique_ptr<UndoFile> undo;
@@ -66,33 +67,99 @@ TEST_F(UndoTest, RestoreGivesBackEventsSysexSettingsAndTheConductor) {
   EXPECT_EQ(undo->menu_text(), "Undo \tAlt+Bksp");
 }
 
-TEST_F(UndoTest, TheFileLivesInAPrivateDirectoryOfTheUsers) {
+TEST_F(UndoTest, TheFileLivesInAPrivateDirectoryOfTheSessionsInsideTheUsers) {
   ASSERT_EQ(undo->undo_snapshot(song, "Edit"), 1);
-  struct stat st {};
-  ASSERT_EQ(stat(fs::path(undo->path()).parent_path().c_str(), &st), 0);
-  EXPECT_EQ(st.st_mode & 0777, 0700u);
+  const fs::path session = fs::path(undo->path()).parent_path();
+  EXPECT_EQ(session.parent_path(), user_dir());
+  for (const fs::path& d : {session, user_dir()}) {
+    struct stat st {};
+    ASSERT_EQ(lstat(d.c_str(), &st), 0);
+    EXPECT_TRUE(S_ISDIR(st.st_mode));
+    EXPECT_EQ(st.st_uid, geteuid());
+    EXPECT_EQ(st.st_mode & 0777, 0700u);
+  }
   EXPECT_EQ(fs::path(undo->path()).filename(), "morvane.und");
+  struct stat st {};
   ASSERT_EQ(stat(undo->path().c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 0077, 0u);
   // 64 settings records, 64 counts, the current track's end record, the conductor.
   EXPECT_EQ(st.st_size, 12288 + 512 + 8 + 2 + 7 * static_cast<off_t>(song.conductor_count));
 }
 
+// Two sessions of the program at once: each undoes its own edit, and the end of one leaves
+// the other's snapshot in place.
+TEST_F(UndoTest, TwoSessionsKeepUndoFilesOfTheirOwn) {
+  Song other;
+  other.host = &host;
+  testing::set_track_events(other, 0, {make_event(0x90, 0, 72, 90), make_event(0x90, 40, 72, 0)},
+                            0);
+  set_track(0, {make_event(0x90, 0, 60, 100), make_event(0x90, 50, 60, 0)});
+  select_only(0);
+  other.trkinfo[0].selected = 1;
+  const auto ours = track(0);
+  const auto theirs = std::vector<Event>(other.patinfo[0].begaddr(),
+                                         other.patinfo[0].begaddr() + other.patinfo[0].num_events);
+  auto second = std::make_unique<UndoFile>(dir);
+  ASSERT_EQ(undo->undo_snapshot(song, "Edit"), 1);
+  ASSERT_EQ(second->undo_snapshot(other, "Transpose"), 1);
+  EXPECT_NE(undo->path(), second->path());
+  EXPECT_EQ(fs::path(undo->path()).filename(), fs::path(second->path()).filename());
+  clear_track(other, 0);
+  ASSERT_EQ(second->undo_restore(other), 1);
+  EXPECT_EQ(std::vector<Event>(other.patinfo[0].begaddr(),
+                               other.patinfo[0].begaddr() + other.patinfo[0].num_events),
+            theirs);
+  second.reset();
+  clear_track(song, 0);
+  ASSERT_EQ(undo->undo_restore(song), 1);
+  EXPECT_EQ(track(0), ours);
+  EXPECT_TRUE(host.boxes.empty());
+}
+
+// A link planted where the session's file goes is replaced, never followed, never read, and
+// left alone when the session ends.
 TEST_F(UndoTest, APlantedLinkIsNeitherFollowedNorRead) {
   const fs::path target = fs::path(dir) / "target";
   std::ofstream(target) << "precious";
-  fs::create_directories(fs::path(undo->path()).parent_path());
-  fs::permissions(fs::path(undo->path()).parent_path(), fs::perms::owner_all);
-  fs::create_symlink(target, undo->path());
-  ASSERT_EQ(undo->undo_snapshot(song, "Edit"), 1);  // the link is replaced, not followed
+  const auto plant = [&] {
+    fs::remove(undo->path());
+    fs::create_symlink(target, undo->path());
+  };
+  ASSERT_EQ(undo->undo_snapshot(song, "Edit"), 1);
+  plant();
+  ASSERT_EQ(undo->undo_snapshot(song, "Edit"), 1);
   EXPECT_FALSE(fs::is_symlink(undo->path()));
+  plant();
+  EXPECT_EQ(undo->undo_restore(song), 0);
+  const std::string link = undo->path();
+  undo.reset();
+  EXPECT_TRUE(fs::is_symlink(link));
   std::ifstream in(target);
   std::string text;
   in >> text;
   EXPECT_EQ(text, "precious");
-  fs::remove(undo->path());
-  fs::create_symlink(target, undo->path());
-  EXPECT_EQ(undo->undo_restore(song), 0);
+}
+
+// The end of a session removes its own file and directory and nothing else: not a file
+// of the same name planted in the user's directory (the name sessions once shared), and
+// nothing at all when it never took a snapshot.
+TEST_F(UndoTest, EndingASessionRemovesOnlyWhatItMade) {
+  const fs::path target = fs::path(dir) / "target";
+  std::ofstream(target) << "precious";
+  fs::create_directory(user_dir());
+  fs::permissions(user_dir(), fs::perms::owner_all);
+  const fs::path shared_name = user_dir() / "morvane.und";
+  fs::create_symlink(target, shared_name);
+  undo.reset();
+  EXPECT_TRUE(fs::is_symlink(shared_name));
+  undo = std::make_unique<UndoFile>(dir);
+  ASSERT_EQ(undo->undo_snapshot(song, "Edit"), 1);
+  const fs::path session = fs::path(undo->path()).parent_path();
+  undo.reset();
+  EXPECT_FALSE(fs::exists(session));
+  EXPECT_TRUE(fs::is_symlink(shared_name));
+  EXPECT_TRUE(fs::exists(target));
+  EXPECT_TRUE(fs::is_directory(user_dir()));
 }
 
 // The shared name taken by something that is not a private directory of ours: another
@@ -100,7 +167,7 @@ TEST_F(UndoTest, APlantedLinkIsNeitherFollowedNorRead) {
 // snapshot goes to a fresh private directory beside it, kept for the session and removed at
 // the end, and the thing found is left exactly as it was.
 TEST_F(UndoTest, ATakenDirectoryNameFallsBackToAFreshPrivateDirectory) {
-  const fs::path shared = fs::path(undo->path()).parent_path();
+  const fs::path shared = user_dir();
   const fs::path elsewhere = fs::path(dir) / "elsewhere";
   const auto plant = [&](int kind) {
     switch (kind) {
