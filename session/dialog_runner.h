@@ -1,8 +1,9 @@
 // The dialogs the menu commands open, as one interface: the Qt shell implements it with real
 // dialogs, morvane-cli and the tests with given settings. Each dialog takes the core's
 // settings by reference, shows them, and on OK leaves the user's values in them; Cancel
-// leaves them as they were. The command table checks nothing the dialog already checks: a
-// dialog returns DIALOG_OK only with values in their ranges (message 17 keeps it open).
+// leaves them as they were. A dialog returns DIALOG_OK only with values in their ranges
+// (message 17 keeps it open); the commands check the values again, so a runner from given
+// settings may hand on anything.
 #pragma once
 
 #include <array>

@@ -28,6 +28,16 @@ void start_in_current_directory(files::Directories& dirs) {
     here.copy(d, files::DIRECTORY_BYTES - 1);
 }
 
+// A song file takes its comments along when it has some, or when a comment file beside it
+// has to lose the ones it held; otherwise no empty comment file is left beside it.
+const files::CommentText* comments_to_write(const files::CommentText& comments,
+                                            const std::string& path) {
+  std::error_code error;
+  if (comments[0] != '\0' || std::filesystem::exists(files::comment_path(path), error))
+    return &comments;
+  return nullptr;
+}
+
 std::string in_program_directory(std::string_view name) {
   return files::program_directory() + "/" + std::string(name);
 }
@@ -83,6 +93,7 @@ void Session::new_song() {
   engine.SendSettings(song.seqdefaults);
   engine.RewindToZero();
   song::clear_modified(song);
+  comments.fill('\0');
   file_name.clear();
   file_kind = files::FileKind::SongFile;
   post_notice(&host, ViewNotice::refresh(ALL_TRACKS, true));
@@ -109,7 +120,8 @@ int Session::open(const std::string& path, const files::OpenOptions& options) {
 void Session::after_load() {
   song::clear_modified(song);
   undo.invalidate();
-  if (!file_name.empty()) (void)files::ReadComments(host, file_name, comments);
+  comments.fill('\0');
+  (void)files::ReadComments(host, file_name, comments);
   send_song_settings();
   engine.RewindToZero();
   post_notice(&host, ViewNotice::refresh(ALL_TRACKS, true));
@@ -125,7 +137,8 @@ void Session::send_song_settings() {
 
 int Session::save() {
   if (file_name.empty()) return 0;
-  const int ok = files::save_song(song, file_name, export_options, &comments);
+  const int ok =
+      files::save_song(song, file_name, export_options, comments_to_write(comments, file_name));
   if (!ok) song.song_modified = true;
   post_notice(&host, {NoticeKind::Title});
   return ok;

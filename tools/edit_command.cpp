@@ -1,35 +1,14 @@
-// morvane-cli edit: one edit command on a song or MIDI file, for batch work.
+// morvane-cli edit: one edit command on a song or MIDI file, for batch work, run through the
+// session and the menu's command table.
 #include <cstdio>
 #include <string>
 #include <vector>
 
 #include "commands/batch_edit.h"
-#include "commands/key_signature.h"
-#include "files/LOADFILE.h"
-#include "files/file_io.h"
-#include "files/smf_reader.h"
-#include "files/smf_writer.h"
+#include "session/session.h"
 #include "tools/command.h"
 
 namespace morvane::cli {
-
-namespace {
-
-bool is_midi(const std::string& path) {
-  return files::has_extension(path, ".mid");
-}
-
-int read_input(song::Song& s, const std::string& path) {
-  if (is_midi(path)) return files::import_midi_file(s, path, files::MidiImportOptions{});
-  return files::read_song_file(s, path);
-}
-
-int write_output(song::Song& s, const std::string& path) {
-  if (is_midi(path)) return files::save_midi_file(s, path, files::MidiExportOptions{});
-  return files::write_song_file(s, path);
-}
-
-}  // namespace
 
 int run_edit(std::span<char* const> args, CliHost& host) {
   if (args.size() < 3) {
@@ -37,13 +16,8 @@ int run_edit(std::span<char* const> args, CliHost& host) {
     return commands::BATCH_USAGE;
   }
   const std::string in = args[0], out = args[1];
-  song::Song s;
-  s.host = &host;
-  if (!host.file_read(read_input(s, in))) return commands::BATCH_REFUSED;
-  song::KeyTables keys;
-  if (!commands::set_key(s, s.seqinfo.key, keys)) keys.note_names = song::note_name_table(0);
-  commands::EditState state;
-  commands::CommandContext ctx{s, state, nullptr};
+  session::Session session(host);
+  if (!session.open(in, files::OpenOptions{})) return commands::BATCH_USAGE;
   std::vector<std::string_view> options;
   for (auto a = args.begin() + 3; a != args.end(); ++a) {
     const std::string_view option = *a;
@@ -53,12 +27,12 @@ int run_edit(std::span<char* const> args, CliHost& host) {
       options.push_back(option);
   }
   std::string error;
-  const int result = commands::batch_edit(ctx, keys, args[2], options, error);
+  const int result = commands::batch_edit(session, args[2], options, error, host.default_answer);
   if (result != commands::BATCH_DONE) {
     if (!error.empty()) std::fprintf(stderr, "morvane-cli edit: %s\n", error.c_str());
     return result;
   }
-  return write_output(s, out) ? commands::BATCH_DONE : commands::BATCH_REFUSED;
+  return session.save_as(out) ? commands::BATCH_DONE : commands::BATCH_USAGE;
 }
 
 namespace {

@@ -40,7 +40,7 @@ int paste(Session& s, DialogRunner& dialogs) {
   p.open();
   const song::Bbt at = song::ticks_to_bbt(s.song, s.engine.song_pos);
   p.at = {at.bar, at.beat, at.tick};
-  if (dialogs.paste(p) != session::DIALOG_OK) return 0;
+  if (dialogs.paste(p) != session::DIALOG_OK || !p.check(s.host)) return 0;
   const uint32_t time = song::bbt_to_ticks(s.song, {p.at.bar, p.at.beat, p.at.tick});
   return song::paste_command(s.song, s.edit.clipboard, time, p.merge, p.repeats, &s.undo);
 }

@@ -1,16 +1,17 @@
-// The batch edit: options into the dialogs' settings, then the menu command.
+// The batch edit: options into the dialogs' settings, then the menu command through the
+// command table, with a dialog runner that answers with those settings.
 #include "commands/batch_edit.h"
 
 #include <array>
 #include <cctype>
 
 #include "commands/batch_options.h"
+#include "commands/command_table.h"
 #include "commands/key_signature.h"
-#include "commands/quantize.h"
 #include "commands/song_time.h"
 #include "commands/tempo_meter.h"
-#include "commands/track_commands.h"
-#include "commands/transforms.h"
+#include "session/preset_dialogs.h"
+#include "session/session.h"
 #include "song/CONDUCT.h"
 #include "song/text.h"
 
@@ -19,11 +20,13 @@ namespace morvane::commands {
 namespace {
 
 struct Batch {
-  CommandContext& ctx;
-  const song::KeyTables& keys;
+  session::Session& session;
+  session::PresetDialogs& dialogs;
   BatchOptions& options;
   std::string& error;
-  Song& song() { return ctx.song; }
+  Song& song() { return session.song; }
+  EditState& state() { return session.edit; }
+  const song::KeyTables& keys() { return session.keys; }
 };
 
 bool fail(Batch& b, std::string message) {
@@ -90,7 +93,7 @@ bool condition(Batch& b, std::string_view name, song::Condition& c, bool pitches
   for (size_t i = 1; i < parts.size(); ++i) {
     std::optional<int64_t> v = parse_number(parts[i]);
     if (pitches) {
-      const auto p = parse_pitch(b.keys.note_names, parts[i], song::NOTE_NAME_COUNT);
+      const auto p = parse_pitch(b.keys().note_names, parts[i], song::NOTE_NAME_COUNT);
       v = p ? std::optional<int64_t>(*p) : std::nullopt;
     }
     if (!v || *v < -0x80000000LL || *v > 0x7FFFFFFF)
@@ -128,7 +131,7 @@ bool filter(Batch& b) {
                                 "--filter-duration", "--filter-channel", "--filter-beat"})
     given = b.options.value(name).has_value() || given;
   if (!given) return true;
-  song::EventFilter entered = b.ctx.state.filter;
+  song::EventFilter entered = b.state().filter;
   int kind = entered.kind;
   if (!word(b, "--filter-kind", kind, KINDS)) return false;
   if (kind != entered.kind) song::filter_choose_kind(entered, kind);
@@ -143,7 +146,8 @@ bool filter(Batch& b) {
   entered.duration = {duration.relation, static_cast<uint16_t>(duration.a),
                       static_cast<uint32_t>(duration.b)};
   if (!filter_beat(b, entered)) return false;
-  if (!song::filter_store(b.song(), b.ctx.state.filter, entered)) return fail(b, "");
+  b.dialogs.filter = entered;
+  if (!CommandTable::run(CMD_EVENT_FILTER, b.session, b.dialogs)) return fail(b, "");
   return true;
 }
 
@@ -151,11 +155,16 @@ int status(int ok) {
   return ok ? BATCH_DONE : BATCH_REFUSED;
 }
 
+// The menu command, through the table, with the dialog settings given.
+int menu(Batch& b, CommandId id) {
+  return status(CommandTable::run(id, b.session, b.dialogs));
+}
+
 int run_quantize(Batch& b) {
   static constexpr std::string_view GRIDS[] = {"32", "32t", "16", "16t", "8", "8t",
                                                "4",  "4t",  "2",  "2t",  "1"};
   static constexpr std::string_view METHODS[] = {"coherent", "note-on", "duration"};
-  QuantizeSettings& q = b.ctx.state.quantize;
+  QuantizeSettings& q = b.dialogs.quantize_settings.emplace(b.state().quantize);
   if (const auto grid = b.options.value("--grid")) {
     const int i = choose(*grid, GRIDS);
     const auto ticks = parse_number(*grid);
@@ -170,50 +179,46 @@ int run_quantize(Batch& b) {
   }
   if (!number(b, "--strength", q.strength, 0, 0xFFFF) || !word(b, "--method", q.method, METHODS))
     return BATCH_USAGE;
-  return status(Quantize(b.ctx));
+  return menu(b, CMD_QUANTIZE);
 }
 
 int run_swing(Batch& b) {
   static constexpr std::string_view BEATS[] = {"half", "quarter", "eighth"};
-  SwingSettings& s = b.ctx.state.swing;
+  SwingSettings& s = b.dialogs.swing_settings.emplace(b.state().swing);
   if (!number(b, "--percent", s.percent, 0, 0xFFFF) || !word(b, "--beat", s.beat, BEATS))
     return BATCH_USAGE;
-  return status(Swing(b.ctx));
+  return menu(b, CMD_SWING);
 }
 
 int run_humanize(Batch& b) {
-  HumanizeSettings& h = b.ctx.state.humanize;
-  h.open();
+  HumanizeSettings& h = b.dialogs.humanize_settings.emplace();
   if (!number(b, "--velocity-range", h.velocity, 0, 0xFFFF) ||
       !number(b, "--position-range", h.position, 0, 0xFFFF) ||
       !number(b, "--duration-range", h.duration, 0, 0xFFFF))
     return BATCH_USAGE;
-  return status(Humanize(b.ctx));
+  return menu(b, CMD_HUMANIZE);
 }
 
 int run_slide(Batch& b) {
-  SlideSettings& s = b.ctx.state.slide;
-  s = SlideSettings{};
+  SlideSettings& s = b.dialogs.slide_settings.emplace();
   if (!number(b, "--bars", s.bars, 0, 0xFFFF) || !number(b, "--beats", s.beats, 0, 0xFFFF) ||
       !number(b, "--ticks", s.ticks, 0, 0xFFFF))
     return BATCH_USAGE;
   s.reverse = b.options.flag("--reverse");
-  return status(Slide(b.ctx));
+  return menu(b, CMD_SLIDE);
 }
 
 int run_length(Batch& b) {
-  LengthSettings& l = b.ctx.state.length;
-  l.open();
+  LengthSettings& l = b.dialogs.length_settings.emplace();
   if (!number(b, "--time", l.time, 0, 0xFFFF) || !number(b, "--duration", l.duration, 0, 0xFFFF))
     return BATCH_USAGE;
-  return status(Length(b.ctx));
+  return menu(b, CMD_LENGTH);
 }
 
 int run_rechannel(Batch& b) {
-  RechannelSettings& r = b.ctx.state.rechannel;
-  r.open();
+  RechannelSettings& r = b.dialogs.rechannel_settings.emplace();
   if (!number(b, "--channel", r.channel, 0, 0xFFFF)) return BATCH_USAGE;
-  return status(Rechannel(b.ctx));
+  return menu(b, CMD_RECHANNEL);
 }
 
 bool pitch_range(Batch& b, std::string_view name, uint8_t& low, uint8_t& high) {
@@ -222,8 +227,8 @@ bool pitch_range(Batch& b, std::string_view name, uint8_t& low, uint8_t& high) {
   const auto ends = split(*text, '-');
   // A name such as "C-2" holds a dash itself: try every split point.
   for (size_t at = text->find('-'); at != std::string::npos; at = text->find('-', at + 1)) {
-    const auto l = parse_pitch(b.keys.note_names, std::string_view(*text).substr(0, at), 128);
-    const auto h = parse_pitch(b.keys.note_names, std::string_view(*text).substr(at + 1), 128);
+    const auto l = parse_pitch(b.keys().note_names, std::string_view(*text).substr(0, at), 128);
+    const auto h = parse_pitch(b.keys().note_names, std::string_view(*text).substr(at + 1), 128);
     if (l && h) {
       low = static_cast<uint8_t>(*l);
       high = static_cast<uint8_t>(*h);
@@ -234,7 +239,7 @@ bool pitch_range(Batch& b, std::string_view name, uint8_t& low, uint8_t& high) {
 }
 
 int run_transpose(Batch& b) {
-  TransposeSettings& t = b.ctx.state.transpose;
+  TransposeSettings& t = b.dialogs.transpose_settings.emplace(b.state().transpose);
   const bool amount = b.options.value("--amount").has_value();
   const bool range = b.options.value("--from") || b.options.value("--to");
   if (amount && range) return fail(b, "give --amount or --from/--to, not both"), BATCH_USAGE;
@@ -243,7 +248,7 @@ int run_transpose(Batch& b) {
       !pitch_range(b, "--from", t.from_low, t.from_high) ||
       !pitch_range(b, "--to", t.to_low, t.to_high))
     return BATCH_USAGE;
-  return status(Transpose(b.ctx));
+  return menu(b, CMD_TRANSPOSE);
 }
 
 bool remap_end(Batch& b, std::string_view name, int& kind, uint8_t& controller) {
@@ -262,21 +267,16 @@ bool remap_end(Batch& b, std::string_view name, int& kind, uint8_t& controller) 
 }
 
 int run_remap(Batch& b) {
-  RemapSettings& r = b.ctx.state.remap;
+  RemapSettings& r = b.dialogs.remap_settings.emplace(b.state().remap);
   if (!remap_end(b, "--source", r.source, r.source_controller) ||
       !remap_end(b, "--destination", r.destination, r.destination_controller))
     return BATCH_USAGE;
-  return status(Remap(b.ctx));
+  return menu(b, CMD_REMAP);
 }
 
-int run_cut(Batch& b) {
-  return status(song::cut_command(b.song(), b.ctx.state.clipboard, b.ctx.state.filter, b.ctx.undo));
-}
-int run_clear(Batch& b) {
-  return status(song::clear_command(b.song(), b.ctx.state.filter, b.ctx.undo));
-}
-int run_delete(Batch& b) {
-  return status(song::delete_command(b.song(), b.ctx.state.filter, b.ctx.undo));
+template <CommandId Id>
+int run_menu(Batch& b) {
+  return menu(b, Id);
 }
 
 bool destination(Batch& b, int& track) {
@@ -288,44 +288,35 @@ bool destination(Batch& b, int& track) {
 
 // Copy from the tracks and regions given, then paste onto the destination.
 int run_paste(Batch& b) {
-  PasteSettings& p = b.ctx.state.paste;
+  PasteSettings& p = b.dialogs.paste_settings.emplace(b.state().paste);
   p.open();
+  p.at = PositionField{};
   int track = 0;
-  uint32_t at = 0;
   if (const auto text = b.options.value("--at")) {
-    const auto t = position_ticks(b, *text);
-    if (!t) return fail(b, "--at: give BAR:BEAT:TICK"), BATCH_USAGE;
-    at = *t;
+    const auto at = parse_position(*text);
+    if (!at) return fail(b, "--at: give BAR:BEAT:TICK"), BATCH_USAGE;
+    p.at = {at->bar, at->beat, at->tick};
   }
   if (!number(b, "--repeats", p.repeats, 0, 0xFFFF) || !destination(b, track)) return BATCH_USAGE;
   p.merge = b.options.flag("--merge");
-  if (!p.check(*b.song().host) ||
-      !song::copy_to_clipboard(b.song(), b.ctx.state.clipboard, b.ctx.state.filter))
-    return BATCH_REFUSED;
+  if (!p.check(*b.song().host) || menu(b, CMD_COPY) != BATCH_DONE) return BATCH_REFUSED;
   song::select_only(b.song(), track);
-  return status(
-      song::paste_command(b.song(), b.ctx.state.clipboard, at, p.merge, p.repeats, b.ctx.undo));
+  return menu(b, CMD_PASTE);
 }
 
-template <int (*Command)(CommandContext&, int)>
+template <CommandId Id>
 int run_to_destination(Batch& b) {
   int track = 0;
   if (!destination(b, track)) return BATCH_USAGE;
-  return status(Command(b.ctx, track));
-}
-
-int run_erase(Batch& b) {
-  return status(erase_tracks(b.ctx));
-}
-int run_kill(Batch& b) {
-  return status(kill_tracks(b.ctx));
+  b.dialogs.track = session::TrackChoice{track};
+  return menu(b, Id);
 }
 
 int run_strip(Batch& b) {
   static constexpr std::string_view KINDS[] = {
       "note",           "channel-after-touch", "key-after-touch", "pitch-bend",
       "control-change", "program-change",      "system-exclusive"};
-  StripSettings& s = b.ctx.state.strip;
+  StripSettings& s = b.dialogs.strip_settings.emplace(b.state().strip);
   if (!word(b, "--event", s.kind, KINDS)) return BATCH_USAGE;
   if (const auto c = b.options.value("--channel")) {
     const auto n = parse_number(*c);
@@ -337,14 +328,17 @@ int run_strip(Batch& b) {
       return fail(b, "--channel: ALL or 1-16"), BATCH_USAGE;
     }
   }
-  return status(strip_tracks(b.ctx));
+  return menu(b, CMD_STRIP_EVENTS);
 }
 
+// Insert and Delete of time are the song editor's keys, not menu commands.
 int run_insert_time(Batch& b) {
-  return status(insert_time(b.ctx));
+  CommandContext ctx = b.session.context();
+  return status(insert_time(ctx));
 }
 int run_delete_time(Batch& b) {
-  return status(delete_time(b.ctx));
+  CommandContext ctx = b.session.context();
+  return status(delete_time(ctx));
 }
 
 int run_key(Batch& b) {
@@ -358,10 +352,11 @@ int run_key(Batch& b) {
   if (const auto n = parse_number(*text))
     key = *n >= 0 && *n < song::KEY_COUNT ? static_cast<int>(*n) : -1;
   if (key < 0) return fail(b, "--key: give 0-14 or a key's name"), BATCH_USAGE;
-  song::KeyTables tables;
-  return status(key_dialog_ok(b.song(), key, tables));
+  b.dialogs.key = session::KeyChoice{key};
+  return menu(b, CMD_KEY_SIGNATURE);
 }
 
+// The Tempo dialog is modeless: its Set button, not a menu command.
 int run_tempo(Batch& b) {
   int32_t tempo = -1;
   if (!number(b, "--tempo", tempo, 0, 0xFFFF) || tempo < 0)
@@ -384,10 +379,11 @@ int meter_index(const Song& song, uint16_t bar) {
 int run_meter(Batch& b) {
   uint16_t beats = b.song().seqinfo.beats, unit = b.song().seqinfo.beat_unit;
   if (!meter_fields(b, beats, unit)) return BATCH_USAGE;
-  meter_set(b.song(), beats, unit);
-  return BATCH_DONE;
+  b.dialogs.meter_settings = MeterDialog{beats, beat_unit_index(unit)};
+  return menu(b, CMD_METER);
 }
 
+// The Meter Map dialog's buttons.
 int run_meter_change(Batch& b, bool add) {
   uint16_t bar = 0, beats = b.song().seqinfo.beats, unit = b.song().seqinfo.beat_unit;
   if (!number(b, "--bar", bar, 2, 999) || bar == 0) return fail(b, "--bar: 2-999"), BATCH_USAGE;
@@ -419,10 +415,6 @@ int run_meter_new(Batch& b) {
   return BATCH_DONE;
 }
 
-int run_kill_tempo_map(Batch& b) {
-  return status(KillTempoMap(b.ctx));
-}
-
 struct Operation {
   std::string_view name;
   int (*run)(Batch&);
@@ -435,18 +427,18 @@ constexpr Operation OPERATIONS[] = {
     {"slide", run_slide},
     {"length", run_length},
     {"rechannel", run_rechannel},
-    {"retrograde", [](Batch& b) { return status(Retrograde(b.ctx)); }},
+    {"retrograde", run_menu<CMD_RETROGRADE>},
     {"transpose", run_transpose},
     {"remap", run_remap},
-    {"cut", run_cut},
-    {"clear", run_clear},
-    {"delete", run_delete},
+    {"cut", run_menu<CMD_CUT>},
+    {"clear", run_menu<CMD_CLEAR>},
+    {"delete", run_menu<CMD_DELETE>},
     {"paste", run_paste},
-    {"copy-track", run_to_destination<copy_track>},
-    {"merge-track", run_to_destination<merge_track>},
-    {"separate", run_to_destination<separate_track>},
-    {"erase", run_erase},
-    {"kill", run_kill},
+    {"copy-track", run_to_destination<CMD_COPY_TRACK>},
+    {"merge-track", run_to_destination<CMD_MERGE_TRACK>},
+    {"separate", run_to_destination<CMD_SEPARATE_CHANNELS>},
+    {"erase", run_menu<CMD_ERASE_TRACKS>},
+    {"kill", run_menu<CMD_KILL_TRACKS>},
     {"strip", run_strip},
     {"insert-time", run_insert_time},
     {"delete-time", run_delete_time},
@@ -457,13 +449,13 @@ constexpr Operation OPERATIONS[] = {
     {"meter-edit", run_meter_edit},
     {"meter-delete", run_meter_delete},
     {"meter-new", run_meter_new},
-    {"kill-tempo-map", run_kill_tempo_map},
+    {"kill-tempo-map", run_menu<CMD_KILL_TEMPO_MAP>},
 };
 
 }  // namespace
 
-int batch_edit(CommandContext& ctx, const song::KeyTables& keys, std::string_view operation,
-               std::span<const std::string_view> args, std::string& error) {
+int batch_edit(session::Session& session, std::string_view operation,
+               std::span<const std::string_view> args, std::string& error, int answer) {
   const Operation* op = nullptr;
   for (const Operation& o : OPERATIONS)
     if (o.name == operation) op = &o;
@@ -473,7 +465,9 @@ int batch_edit(CommandContext& ctx, const song::KeyTables& keys, std::string_vie
   }
   BatchOptions options;
   if (!options.parse(args, error)) return BATCH_USAGE;
-  Batch b{ctx, keys, options, error};
+  session::PresetDialogs dialogs;
+  dialogs.answer = answer;
+  Batch b{session, dialogs, options, error};
   if (!tracks(b) || !regions(b)) return BATCH_USAGE;
   if (!filter(b)) return error.empty() ? BATCH_REFUSED : BATCH_USAGE;
   const int result = op->run(b);
