@@ -17,7 +17,7 @@ int run_edit(std::span<char* const> args, CliHost& host) {
   }
   const std::string in = args[0], out = args[1];
   session::Session session(host);
-  if (!session.open(in, files::OpenOptions{})) return commands::BATCH_USAGE;
+  if (!host.file_read(session.open(in, files::OpenOptions{}))) return commands::BATCH_REFUSED;
   std::vector<std::string_view> options;
   for (auto a = args.begin() + 3; a != args.end(); ++a) {
     const std::string_view option = *a;
@@ -32,7 +32,7 @@ int run_edit(std::span<char* const> args, CliHost& host) {
     if (!error.empty()) std::fprintf(stderr, "morvane-cli edit: %s\n", error.c_str());
     return result;
   }
-  return session.save_as(out) ? commands::BATCH_DONE : commands::BATCH_USAGE;
+  return session.save_as(out) ? commands::BATCH_DONE : commands::BATCH_REFUSED;
 }
 
 namespace {
