@@ -17,6 +17,14 @@ int TransportLayout::bar_height() const {
   return large() ? 44 : small() ? 25 : 36;
 }
 
+TransportLayout::Size TransportLayout::button_size() const {
+  return large() ? Size{56, 40} : small() ? Size{36, 21} : Size{44, 32};
+}
+
+TransportLayout::Size TransportLayout::meter_size() const {
+  return large() ? Size{52, 40} : small() ? Size{44, 21} : Size{44, 32};
+}
+
 int TransportLayout::meter_numerator_y() const {
   return large() ? 3 : small() ? 3 : 4;
 }

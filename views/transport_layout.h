@@ -20,6 +20,12 @@ struct TransportLayout {
   // The meter box bitmap: "EGAMeter", "VGAMeter" or "Meter600".
   std::string meter_bitmap() const;
   int bar_height() const;
+  // The sizes of the button and meter box bitmaps of the class's set, in pixels.
+  struct Size {
+    int w, h;
+  };
+  Size button_size() const;
+  Size meter_size() const;
 
   // Buttons: index i at (i·w + 2, 2), w and h the size of the Record up bitmap.
   int button_x(int index, int w) const { return index * w + 2; }
