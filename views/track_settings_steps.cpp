@@ -127,6 +127,12 @@ bool more_than_one_selected(const song::Song& song) {
   return song::single_selected_track(song) < 0;
 }
 
+// The current track's setting changed: the song is modified and the views hear of it.
+void setting_changed(song::Song& song) {
+  song::mark_modified(song);
+  post_notice(song.host, ViewNotice::for_track(NoticeKind::TrackSettings, song.cur_track));
+}
+
 }  // namespace
 
 bool sheet_busy(engine::Engine& engine) {
@@ -174,8 +180,8 @@ void sync_current_track(song::Song& song, engine::Engine& engine) {
       engine.driver->thru_port(i, t.port);
     }
   }
-  if (!several && song.seqinfo.follow_track && song.host)
-    song.host->post_view_command(CM_FOLLOW, song.cur_track);
+  if (!several && song.seqinfo.follow_track)
+    post_notice(song.host, ViewNotice::for_track(NoticeKind::Follow, song.cur_track));
 }
 
 bool step_column(song::Song& song, engine::Engine& engine, int column, bool up, bool shift) {
@@ -186,11 +192,18 @@ bool step_column(song::Song& song, engine::Engine& engine, int column, bool up, 
     recue_play_data(engine);
     return true;
   }
-  bool changed = false;
-  for (song::TrkInfo& t : song.trkinfo)
-    if (t.selected) changed |= step_track(engine, t, column, up, shift);
-  if (!changed) return false;
+  int changed = 0, last = 0;
+  for (int track = 0; track < song::NUM_TRACKS; ++track) {
+    if (!song.trkinfo[track].selected ||
+        !step_track(engine, song.trkinfo[track], column, up, shift))
+      continue;
+    ++changed;
+    last = track;
+  }
+  if (changed == 0) return false;
   song::mark_modified(song);
+  post_notice(song.host,
+              ViewNotice::for_track(NoticeKind::TrackSettings, changed == 1 ? last : ALL_TRACKS));
   if (refused_while_busy(column)) recue_play_data(engine);
   if (column == COL_PORT || column == COL_CHAN) sync_current_track(song, engine);
   return true;
@@ -209,7 +222,7 @@ bool rename_selected_tracks(song::Song& song, const NameAsker& ask_name) {
     }
     song::set_text_field(t.name, *name);
     renamed = true;
-    if (song.host) song.host->post_view_command(CM_TRACK_NAME, track);
+    post_notice(song.host, ViewNotice::for_track(NoticeKind::TrackName, track));
   }
   if (renamed) song::mark_modified(song);
   return renamed;
@@ -232,12 +245,12 @@ bool edit_column(song::Song& song, engine::Engine& engine, int column, const Nam
     case COL_STATUS:
       if (more_than_one_selected(song)) return false;
       cur.status = cur.status == song::STATUS_PLAY ? song::STATUS_MUTE : song::STATUS_PLAY;
-      song::mark_modified(song);
+      setting_changed(song);
       break;
     case COL_MODE:
       if (more_than_one_selected(song)) return false;
       cur.mode = static_cast<int16_t>((cur.mode >= 0 ? cur.mode + 1 : 0) % 3);
-      song::mark_modified(song);
+      setting_changed(song);
       break;
     default:
       return false;

@@ -191,15 +191,17 @@ Repaint TrackSheetState::enter(const NameAsker& ask_name) {
 Repaint TrackSheetState::press(int x, int y, bool shift) {
   dragging_ = true;
   drag_shift_ = shift;
-  if (const std::optional<int> column = layout_.column_at(x + h_offset)) cur_column = *column;
+  const int column = layout_.column_at(x + h_offset).value_or(cur_column);
+  const Repaint repaint = column == cur_column ? Repaint::ChangedRows : Repaint::Whole;
+  cur_column = column;
   const int track = std::min(layout_.row_at(y) + top_track, LAST_TRACK);
-  if (song_.trkinfo[track].selected) return Repaint::ChangedRows;
+  if (song_.trkinfo[track].selected) return repaint;
   if (!shift) clear_selection();
   anchor_track = track;
   song_.cur_track = track;
   select(track);
   sync_current_track(song_, engine_);
-  return Repaint::ChangedRows;
+  return repaint;
 }
 
 Repaint TrackSheetState::drag_to(int track, bool shift) {

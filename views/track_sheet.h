@@ -1,0 +1,73 @@
+// The track sheet, window class "TrkSheet": the 64 tracks as rows and their settings as
+// columns, with the current column inverted on the selected rows. Keys, clicks and drags go
+// to TrackSheetState, which holds every rule; this window draws what it says and repaints
+// only the rows it names. Paint walks the visible rows only and reads the kept event counts.
+#pragma once
+
+#include <QAbstractScrollArea>
+#include <QFont>
+#include <functional>
+
+#include "engine/engine.h"
+#include "song/song.h"
+#include "views/track_sheet_state.h"
+
+namespace morvane::views {
+
+// The New Window commands of the pop-up menu, passed on to the frame.
+inline constexpr int CM_NEW_NOTE_EDITOR = 1110;
+inline constexpr int CM_NEW_EVENT_LIST = 1111;
+inline constexpr int CM_NEW_VELOCITY = 1112;
+inline constexpr int CM_NEW_AFTER_TOUCH = 1113;
+inline constexpr int CM_NEW_PITCH_BEND = 1114;
+inline constexpr int CM_NEW_CONTROLLERS = 1115;
+inline constexpr int CM_NEW_FADERS = 1116;
+inline constexpr int CM_NEW_STAFF = 1117;
+inline constexpr int TRACK_SHEET_HELP = 500;
+
+class TrkSheet : public QAbstractScrollArea {
+ public:
+  TrkSheet(song::Song& song, engine::Engine& engine, QWidget* parent);
+
+  TrackSheetState& state() { return state_; }
+  const TrackSheetState& state() const { return state_; }
+  // Repaints the rows after a dialog changed trkinfo: the whole window when the current track
+  // is out of view, else every visible row at once.
+  void repaint_rows();
+
+  // Given by the program: the frame's command dispatch (the pop-up menu, 1110-1117), the help
+  // topic for F1, and the "TRKNAME" dialog for the Name column.
+  std::function<void(int)> run_command;
+  std::function<void(int)> show_help;
+  NameAsker ask_name;
+  // Rows drawn by the paints so far, for the tests of partial repaints.
+  int painted_rows() const { return painted_rows_; }
+
+ protected:
+  bool event(QEvent* event) override;
+  bool viewportEvent(QEvent* event) override;
+  void scrollContentsBy(int dx, int dy) override;
+
+ private:
+  // The sheet's event procedure, for the window and its client area alike.
+  bool TRKSHEETWNDPROC(QEvent* event);
+  bool key(QKeyEvent* event);
+  bool mouse(QMouseEvent* event);
+  void apply(Repaint repaint);
+  void update_row(int row);
+  void update_scroll_ranges();
+  void pop_up_menu(QPoint at);
+  void paint(const QRect& rect);
+  void paint_row(QPainter& p, int row, int track);
+  // The cell's rectangle in the viewport, the horizontal offset applied.
+  QRect cell_rect(int column, int row) const;
+
+  song::Song& song_;
+  engine::Engine& engine_;
+  TrackSheetState state_;
+  QFont font_;
+  int painted_rows_ = 0;
+  bool in_sync_ = false;  // the scroll bars are being set from the state
+};
+
+}  // namespace morvane::views
