@@ -86,6 +86,7 @@ TEST_F(Steps, EveryselectedTrackStepsAndTracksAtTheLimitAreSkipped) {
   EXPECT_EQ(song.trkinfo[0].patch, 0);  // not selected
   EXPECT_TRUE(song.song_modified);
   EXPECT_EQ(direct(), (std::vector<std::string>{"C0-0A-00 @0", "C2-00-00 @0"}));
+  EXPECT_EQ(host.notices.back(), ViewNotice::for_track(NoticeKind::TrackSettings, ALL_TRACKS));
 }
 
 TEST_F(Steps, VolumeAndPanSendTheirControllers) {
@@ -179,9 +180,9 @@ TEST_F(Steps, RenameAsksEachSelectedTrackAndContinueAfterCancel) {
   EXPECT_EQ(song::text_field(song.trkinfo[5].name), "Track 6");
   EXPECT_EQ(song::text_field(song.trkinfo[7].name), "");
   EXPECT_TRUE(song.song_modified);
-  ASSERT_EQ(host.view_commands.size(), 2u);
-  EXPECT_EQ(host.view_commands[0].command, CM_TRACK_NAME);
-  EXPECT_EQ(host.view_commands[1].param, 5);
+  EXPECT_EQ(host.notices,
+            (std::vector<ViewNotice>{ViewNotice::for_track(NoticeKind::TrackName, 1),
+                                     ViewNotice::for_track(NoticeKind::TrackName, 5)}));
 }
 
 TEST_F(Steps, RenameCutsALongNameToItsField) {
@@ -201,9 +202,7 @@ TEST_F(Steps, EchoFollowsTheCurrentTrackOrKeepsChannelsForSeveral) {
             (std::vector<FakeDriver::Call>{{"thru_channel", {0, 9}}, {"thru_channel", {1, 9}}}));
   EXPECT_EQ(fake->calls_named("thru_port"),
             (std::vector<FakeDriver::Call>{{"thru_port", {0, 2}}, {"thru_port", {1, 2}}}));
-  ASSERT_EQ(host.view_commands.size(), 1u);
-  EXPECT_EQ(host.view_commands[0].command, CM_FOLLOW);
-  EXPECT_EQ(host.view_commands[0].param, 4);
+  EXPECT_EQ(host.notices, std::vector<ViewNotice>{ViewNotice::for_track(NoticeKind::Follow, 4)});
   fake->calls.clear();
   select_tracks({4, 5});
   sync_current_track(song, engine);
