@@ -251,7 +251,7 @@ int write_song_file(Song& song, const std::string& path) {
   Host& host = *song.host;
   WaitCursor wait(host);
   SafeFileWriter out(path);
-  if (failed_to_open(host, out, path)) return 0;
+  if (failed_to_open(host, out)) return 0;
   out.write(MAGIC, 2);
   out.u16(SONG_FILE_VERSION);
   out.write(&song.seqinfo, sizeof song.seqinfo);

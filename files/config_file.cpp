@@ -41,7 +41,7 @@ int WriteConfiguration(Song& song, const Directories& dirs, const std::string& p
   Host& host = *song.host;
   WaitCursor wait(host);
   SafeFileWriter out(path);
-  if (failed_to_open(host, out, path)) return 0;
+  if (failed_to_open(host, out)) return 0;
   song.seqdefaults = song.seqinfo;
   ConfigRecord r{};
   r.version = CONFIG_VERSION;
@@ -94,7 +94,7 @@ int SaveMuteMap(Song& song, const std::string& path) {
   Host& host = *song.host;
   WaitCursor wait(host);
   SafeFileWriter out(path);
-  if (failed_to_open(host, out, path)) return 0;
+  if (failed_to_open(host, out)) return 0;
   for (const TrkInfo& t : song.trkinfo) out.u16(static_cast<uint16_t>(t.status));
   // A failed write is reported: the user would otherwise trust a map that was never saved.
   if (!out.commit()) {
@@ -148,7 +148,7 @@ int WriteComments(Host& host, const std::string& song_path, const CommentText& t
   const std::string path = comment_path(song_path);
   WaitCursor wait(host);
   SafeFileWriter out(path);
-  if (failed_to_open(host, out, path)) return 0;
+  if (failed_to_open(host, out)) return 0;
   out.write(text.data(), strnlen(text.data(), COMMENT_BYTES));
   if (!out.commit()) {
     ReportFileError(host, open_error(out.error(), path));

@@ -1,4 +1,4 @@
-// Whole-file reads, extension checks and the temporary-file writer.
+// Whole-file reads, extension checks and the sequential file reader.
 #include "files/file_io.h"
 
 #include <fcntl.h>
@@ -6,10 +6,8 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <atomic>
 #include <cerrno>
 #include <cstdio>
-#include <cstdlib>
 #include <new>
 
 #include "song/text.h"
@@ -18,26 +16,7 @@ namespace morvane::files {
 
 namespace {
 
-constexpr size_t WRITE_BUFFER_BYTES = 1 << 16;
 constexpr size_t READ_BUFFER_BYTES = 1 << 16;
-
-bool write_all(int fd, const uint8_t* p, size_t n, int& error) {
-  while (n > 0) {
-    const ssize_t w = ::write(fd, p, n);
-    if (w < 0) {
-      if (errno == EINTR) continue;
-      error = errno;
-      return false;
-    }
-    if (w == 0) {
-      error = ENOSPC;
-      return false;
-    }
-    p += w;
-    n -= static_cast<size_t>(w);
-  }
-  return true;
-}
 
 // Opens path for reading with its status in st: 0, or the errno (EISDIR for a folder,
 // FILE_TOO_LARGE beyond the size limit), with nothing left open.
@@ -79,18 +58,6 @@ int read_up_to(int fd, uint8_t* to, size_t capacity, size_t& got) {
     got += static_cast<size_t>(r);
   }
   return 0;
-}
-
-std::string directory_of(const std::string& path) {
-  const size_t slash = path.rfind('/');
-  if (slash == std::string::npos) return ".";
-  if (slash == 0) return "/";
-  return path.substr(0, slash);
-}
-
-std::string base_name_of(const std::string& path) {
-  const size_t slash = path.rfind('/');
-  return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
 }  // namespace
@@ -145,102 +112,6 @@ std::string with_extension(const std::string& path, std::string_view ext) {
   const size_t dot = path.rfind('.');
   const bool has_dot = dot != std::string::npos && (slash == std::string::npos || dot > slash);
   return (has_dot ? path.substr(0, dot) : path) + std::string(ext);
-}
-
-SafeFileWriter::SafeFileWriter(std::string target) : target_(std::move(target)) {
-  static std::atomic<unsigned> serial{0};
-  // A link keeps pointing at the saved file: the file it names is the one replaced.
-  struct stat link {};
-  if (::lstat(target_.c_str(), &link) == 0 && S_ISLNK(link.st_mode)) {
-    if (char* real = ::realpath(target_.c_str(), nullptr)) {
-      target_ = real;
-      std::free(real);
-    }
-  }
-  mode_t mode = 0666;
-  struct stat st {};
-  const bool exists = ::stat(target_.c_str(), &st) == 0;
-  if (exists) mode = st.st_mode & 07777;
-  const std::string dir = directory_of(target_);
-  for (int attempt = 0; attempt < 100 && fd_ < 0; ++attempt) {
-    temp_ = dir + "/." + base_name_of(target_) + "." + std::to_string(::getpid()) + "." +
-            std::to_string(serial.fetch_add(1)) + ".tmp";
-    fd_ = ::open(temp_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, exists ? 0600 : mode);
-    if (fd_ < 0 && errno != EEXIST) break;
-  }
-  if (fd_ < 0) {
-    error_ = errno;
-    temp_.clear();
-    return;
-  }
-  // A new file takes the mode the umask allows; an existing one keeps its own mode.
-  if (exists && ::fchmod(fd_, mode) != 0) error_ = errno;
-  buffer_.resize(WRITE_BUFFER_BYTES);
-}
-
-SafeFileWriter::~SafeFileWriter() {
-  discard();
-}
-
-void SafeFileWriter::write(const void* data, size_t n) {
-  if (!ok() || n == 0) return;
-  const uint8_t* p = static_cast<const uint8_t*>(data);
-  if (n >= buffer_.size()) {
-    if (flush()) write_all(fd_, p, n, error_);
-    return;
-  }
-  if (used_ + n > buffer_.size() && !flush()) return;
-  std::memcpy(buffer_.data() + used_, p, n);
-  used_ += n;
-}
-
-bool SafeFileWriter::flush() {
-  if (!ok()) return false;
-  if (used_ == 0) return true;
-  const bool written = write_all(fd_, buffer_.data(), used_, error_);
-  used_ = 0;
-  return written;
-}
-
-bool SafeFileWriter::commit() {
-  if (!flush()) {
-    discard();
-    return false;
-  }
-  if (::fsync(fd_) != 0) error_ = errno;
-  if (::close(fd_) != 0 && error_ == 0) error_ = errno;
-  fd_ = -1;
-  if (error_ == 0 && ::rename(temp_.c_str(), target_.c_str()) != 0) error_ = errno;
-  if (error_ != 0) {
-    ::unlink(temp_.c_str());
-    temp_.clear();
-    return false;
-  }
-  temp_.clear();
-  // The rename is durable once the directory is synced.
-  const int dir = ::open(directory_of(target_).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (dir >= 0) {
-    ::fsync(dir);
-    ::close(dir);
-  }
-  return true;
-}
-
-void SafeFileWriter::discard() {
-  if (fd_ >= 0) {
-    ::close(fd_);
-    fd_ = -1;
-  }
-  if (!temp_.empty()) {
-    ::unlink(temp_.c_str());
-    temp_.clear();
-  }
-}
-
-bool failed_to_open(Host& host, const SafeFileWriter& out, const std::string& path) {
-  if (out.is_open()) return false;
-  ReportFileError(host, open_error(out.error(), path));
-  return true;
 }
 
 FileReader::~FileReader() {

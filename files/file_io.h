@@ -1,6 +1,6 @@
 // Plain file access for every reader and writer of the files library: whole-file reads with
-// the system's error, a bounded cursor over bytes in memory, and the writer that saves
-// through a temporary file beside the target so that a failed save never destroys a file.
+// the system's error, a bounded cursor over bytes in memory, and (in safe_file_writer.h) the
+// writer through which every save goes, so that a failed save never destroys a file.
 #pragma once
 
 #include <cerrno>
@@ -13,6 +13,7 @@
 #include <string_view>
 #include <vector>
 
+#include "files/safe_file_writer.h"
 #include "song/host.h"
 #include "song/messages.h"
 
@@ -140,56 +141,5 @@ class FileReader {
   size_t pos_ = 0;
   size_t fill_ = 0;
 };
-
-// Writes a file through a temporary file in the same directory (unique name, created with
-// O_EXCL, the target's mode), flushed to disk and renamed over the target by commit(). Until
-// commit succeeds the target is untouched; a writer destroyed without a commit removes its
-// temporary file. Writes are buffered; a failure sticks and makes commit fail.
-class SafeFileWriter {
- public:
-  explicit SafeFileWriter(std::string target);
-  ~SafeFileWriter();
-  SafeFileWriter(const SafeFileWriter&) = delete;
-  SafeFileWriter& operator=(const SafeFileWriter&) = delete;
-
-  // False when the temporary file could not be created; error() says why.
-  bool is_open() const { return fd_ >= 0; }
-  bool ok() const { return fd_ >= 0 && error_ == 0; }
-  int error() const { return error_; }
-
-  void write(const void* data, size_t n);
-  void u8(uint8_t v) { write(&v, 1); }
-  void u16(uint16_t v) { write(&v, 2); }
-  void u32(uint32_t v) { write(&v, 4); }
-  void be16(uint16_t v) {
-    const uint8_t b[2] = {static_cast<uint8_t>(v >> 8), static_cast<uint8_t>(v)};
-    write(b, 2);
-  }
-  void be32(uint32_t v) {
-    const uint8_t b[4] = {static_cast<uint8_t>(v >> 24), static_cast<uint8_t>(v >> 16),
-                          static_cast<uint8_t>(v >> 8), static_cast<uint8_t>(v)};
-    write(b, 4);
-  }
-
-  // Flushes, syncs, closes and renames over the target. True when the target now holds
-  // exactly what was written.
-  bool commit();
-  const std::string& target() const { return target_; }
-
- private:
-  bool flush();
-  void discard();
-
-  std::string target_;
-  std::string temp_;
-  int fd_ = -1;
-  int error_ = 0;
-  std::vector<uint8_t> buffer_;
-  size_t used_ = 0;
-};
-
-// True when out could not create its temporary file; the file error for path has then been
-// shown, and the caller only stops.
-bool failed_to_open(Host& host, const SafeFileWriter& out, const std::string& path);
 
 }  // namespace morvane::files

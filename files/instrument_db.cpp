@@ -86,7 +86,7 @@ int load_instrument_db(InstrumentDb& db, Host& host, std::string_view name) {
 int save_instrument_db(const InstrumentDb& db, Host& host, std::string_view name) {
   const std::string path = instrument_db_path(name);
   SafeFileWriter out(path);
-  if (failed_to_open(host, out, path)) return 0;
+  if (failed_to_open(host, out)) return 0;
   for (InstrumentRecord r : db.records) {
     // Bytes after the name's NUL and the reserved area go out as zeros.
     const size_t used = strnlen(r.name, sizeof r.name);

@@ -50,7 +50,7 @@ bool read_all(ByteCursor& in, Layout& layout) {
 int SaveLayout(Host& host, const Layout& layout, const std::string& path) {
   WaitCursor wait(host);
   SafeFileWriter out(path);
-  if (failed_to_open(host, out, path)) return 0;
+  if (failed_to_open(host, out)) return 0;
   put(out, layout.frame);
   for (const WindowPlacement& w : layout.permanent) put(out, w);
   const size_t count = std::min(layout.views.size(), LAYOUT_VIEW_LIMIT);

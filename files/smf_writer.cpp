@@ -364,18 +364,28 @@ std::vector<uint8_t> midi_file_bytes(const Song& song, const MidiExportOptions& 
   return out;
 }
 
-int export_midi_file(const Song& song, const std::string& path, const MidiExportOptions& options) {
-  SafeFileWriter out(path);
-  if (!out.is_open()) return -1;
+namespace {
+
+bool write_midi_file(const Song& song, SafeFileWriter& out, const MidiExportOptions& options) {
   const std::vector<uint8_t> bytes = midi_file_bytes(song, options);
   out.write(bytes.data(), bytes.size());
-  return out.commit() ? 0 : -1;
+  return out.commit();
+}
+
+}  // namespace
+
+int export_midi_file(const Song& song, const std::string& path, const MidiExportOptions& options) {
+  SafeFileWriter out(path);
+  return out.is_open() && write_midi_file(song, out, options) ? 0 : -1;
 }
 
 int save_midi_file(Song& song, const std::string& path, const MidiExportOptions& options) {
-  WaitCursor wait(*song.host);
-  if (export_midi_file(song, path, options) == 0) return 1;
-  ShowMessage(*song.host, MSG_WRITE_FAILED);
+  Host& host = *song.host;
+  WaitCursor wait(host);
+  SafeFileWriter out(path);
+  if (failed_to_open(host, out)) return 0;
+  if (write_midi_file(song, out, options)) return 1;
+  ShowMessage(host, MSG_WRITE_FAILED);
   return 0;
 }
 

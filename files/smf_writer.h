@@ -22,7 +22,9 @@ int export_midi_file(const song::Song& song, const std::string& path,
                      const MidiExportOptions& options);
 // The file's bytes, as export_midi_file writes them.
 std::vector<uint8_t> midi_file_bytes(const song::Song& song, const MidiExportOptions& options);
-// The save flows' use: export, and message 85 on failure. Returns 1 written, 0 failed.
+// The save flows' use, with a song file's messages: a save that cannot start shows the file
+// error naming the file or, when it is the cause, its folder; a failed write shows message
+// 85. Returns 1 written, 0 failed.
 int save_midi_file(song::Song& song, const std::string& path, const MidiExportOptions& options);
 
 // The tracks an export writes, in order: with selected_only the selected ones; otherwise every
