@@ -8,6 +8,7 @@
 
 #include "tools/command.h"
 #include "tools/play_command_session.h"
+#include "tools/play_command_signals.h"
 
 namespace morvane::cli {
 
@@ -55,16 +56,23 @@ int run_render(std::span<char* const> args, CliHost& host) {
     return 1;
   }
   for (song::TrkInfo& t : session.song.trkinfo) t.port = static_cast<int16_t>(synth);
+  // A signal stops the render and leaves no file behind: the driver drops its partial file
+  // (OUT.wav.part) when it closes, and the previous OUT.wav stays.
+  const StopSignals signals;
   if (!session.extras.render_wav(out.c_str())) {
     std::fprintf(stderr, "morvane-cli render: cannot write %s\n", out.c_str());
     return 1;
   }
   const uint32_t from = session.from_tick(), end = session.end_tick();
   const bool show = isatty(STDERR_FILENO);
-  const bool played = session.play([] { return false; },
+  const bool played = session.play([] { return StopSignals::received() != 0; },
                                    [&] {
                                      if (show) progress(session.engine.song_pos, from, end);
                                    });
+  if (const int signal = StopSignals::received()) {
+    std::fprintf(stderr, "\nmorvane-cli render: stopped, %s not written\n", out.c_str());
+    return 128 + signal;
+  }
   // The synth's notes ring on after the last event; the file keeps their release.
   session.extras.advance_clock(int64_t{TAIL_MS} * 1000);
   const bool written = session.extras.render_wav(nullptr) != 0;
