@@ -149,6 +149,8 @@ bool driver_extras(Driver& driver, DriverExtras& x) {
   get(x.render_wav, "MxRenderWav");
   get(x.inject_input, "MxInjectInput");
   get(x.output_info, "MxOutputInfo");
+  get(x.input_info, "MxInputInfo");
+  get(x.get_statistics, "MxGetStatistics");
   return true;
 }
 

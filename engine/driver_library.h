@@ -26,6 +26,8 @@ struct DriverExtras {
   decltype(&MxRenderWav) render_wav = nullptr;
   decltype(&MxInjectInput) inject_input = nullptr;
   decltype(&MxOutputInfo) output_info = nullptr;
+  decltype(&MxInputInfo) input_info = nullptr;
+  decltype(&MxGetStatistics) get_statistics = nullptr;
 };
 // False when driver is not a loaded library.
 bool driver_extras(Driver& driver, DriverExtras& extras);

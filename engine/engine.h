@@ -309,6 +309,7 @@ class Engine : public song::EngineLink {
   void parameter_changed(uint32_t param, int32_t value);
   // The selected track's channel or port as the driver posted it (high word of lParam).
   void track_setting_posted(uint32_t param, uint32_t high);
+  void output_failed(int32_t port);
   void position_report(int32_t position);
   void position_moved(int32_t position);
   void redraw(Field field) {

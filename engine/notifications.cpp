@@ -2,6 +2,7 @@
 // the program's thread with the gates "ready" (the main windows exist) and "enabled"
 // (Disable Playback is off).
 #include "engine/engine.h"
+#include "song/messages.h"
 #include "song/trkinfo.h"
 
 namespace morvane::engine {
@@ -142,9 +143,23 @@ void Engine::parameter_changed(uint32_t param, int32_t value) {
     case TRACK_PORT_PARAM:
       track_setting_posted(param, static_cast<uint32_t>(value) >> 16);
       break;
+    case MX_PARAM_OUTPUT_FAILED:
+      output_failed(value);
+      break;
     default:
       break;
   }
+}
+
+// The driver closed an output that failed while playing; the run goes on on the others, so
+// the user is told which output went silent.
+void Engine::output_failed(int32_t port) {
+  char name[26] = {};
+  if (driver->output_name(name, port) < 0) name[0] = '\0';
+  std::string text = "MIDI output " + std::to_string(port + 1);
+  if (name[0]) text += std::string(" (") + name + ")";
+  text += " stopped working and was closed. Playing goes on on the other outputs.";
+  host().message_box(text, CAPTION, Buttons::Ok, Icon::Exclamation, false);
 }
 
 void Engine::track_setting_posted(uint32_t param, uint32_t high) {

@@ -79,6 +79,7 @@ void Core::build_devices(BackendFactory factory) {
       if (kind == b->kind()) return b.get();
     auto made = factory ? factory(kind) : nullptr;
     if (!made) made = make_backend(cfg_, virtual_, kind);
+    made->count_misses_in(&stats_.subscriber_missed);
     backends_.push_back(std::move(made));
     return backends_.back().get();
   };

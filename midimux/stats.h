@@ -19,7 +19,7 @@ namespace morvane::midimux {
       X(unavailable_output) X(bad_handle) X(direct_bad_message) X(tempo_zero) X(tempo_unordered) \
           X(tempo_count_clamped) X(tempo_guard_busy) X(param_clamped) X(param_unknown)           \
               X(input_filtered) X(input_dropped) X(output_failures) X(config_errors)             \
-                  X(late_over_1ms) X(wakeups)
+                  X(late_over_1ms) X(wakeups) X(subscriber_missed)
 
 struct Stats {
 #define MORVANE_MX_DECLARE(name) std::atomic<uint64_t> name{0};

@@ -124,7 +124,15 @@ int64_t PlaybackSession::elapsed_ms() const {
   return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
 }
 
+uint64_t PlaybackSession::subscriber_misses() {
+  MxStatistics s{};
+  if (!extras.get_statistics || extras.get_statistics(&s, sizeof s) < static_cast<int>(sizeof s))
+    return 0;
+  return s.subscriber_missed;
+}
+
 bool PlaybackSession::play(const std::function<bool()>& stop, const std::function<void()>& tick) {
+  const uint64_t misses_before = subscriber_misses();
   engine.SetSongPosition(from_);
   engine.MarkPositionDirty();
   engine.SetRunParams(false);
@@ -147,6 +155,11 @@ bool PlaybackSession::play(const std::function<bool()>& stop, const std::functio
     }
   }
   engine.dispatch_notifications();
+  if (const uint64_t missed = subscriber_misses() - misses_before)
+    std::fprintf(stderr,
+                 "morvane-cli: %llu messages did not reach an ALSA receiver that stalled or could "
+                 "not take them; the other receivers got them\n",
+                 static_cast<unsigned long long>(missed));
   return true;
 }
 

@@ -60,6 +60,8 @@ class PlaybackSession {
   void wait_for_notification(int ms);
   int64_t elapsed_ms() const;
   void set_range(const SessionOptions& options);
+  // The driver's count of messages that one ALSA receiver missed while others got them.
+  uint64_t subscriber_misses();
 
   CliHost& host_;
   std::shared_ptr<Driver> driver_;

@@ -261,3 +261,21 @@ TEST_F(Transport, OptionRecordsReadAndStoreTheSettings) {
 
 }  // namespace
 }  // namespace morvane::engine::testing
+
+namespace morvane::engine::testing {
+namespace {
+
+// The driver closed an output that failed while playing: the user is told which one, and the
+// run goes on.
+TEST_F(Transport, AFailedOutputIsShownToTheUserAndTheRunGoesOn) {
+  engine.TransportKey(KEY_F2);
+  ASSERT_TRUE(engine.running());
+  engine.handle_notification(MX_NOTIFY_PARAM, MX_PARAM_OUTPUT_FAILED, 1);
+  EXPECT_EQ(host.texts(), (std::vector<std::string>{
+                              "MIDI output 2 (Fake output 2) stopped working and was closed. "
+                              "Playing goes on on the other outputs."}));
+  EXPECT_TRUE(engine.running());
+}
+
+}  // namespace
+}  // namespace morvane::engine::testing

@@ -1,17 +1,18 @@
 // The ALSA sequencer client "Morvane": output ports that other programs and hardware connect
-// to, one input port, optional connection by port name, and a thread reading input. Without
+// to, one input port, optional connection by client or port name, and a thread reading input
+// and the system's announcements (which keep the outputs' subscriber lists current). Without
 // /dev/snd/seq it reports why and plays nothing.
 #include <poll.h>
 #include <sys/eventfd.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <atomic>
-#include <cctype>
+#include <chrono>
 #include <mutex>
 #include <thread>
 #include <vector>
 
+#include "midimux/backends/alsa_delivery.h"
 #include "midimux/backends/alsa_translate.h"
 #include "midimux/backends/backend.h"
 
@@ -20,14 +21,6 @@ namespace morvane::midimux {
 namespace {
 
 void quiet_alsa(const char*, int, const char*, int, const char*, ...) {}
-
-bool contains_nocase(const std::string& hay, const std::string& needle) {
-  auto lower = [](std::string s) {
-    std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return std::tolower(c); });
-    return s;
-  };
-  return !needle.empty() && lower(hay).find(lower(needle)) != std::string::npos;
-}
 
 class AlsaBackend : public Backend {
  public:
@@ -46,9 +39,12 @@ class AlsaBackend : public Backend {
   bool send(int local, const uint8_t* bytes, size_t n) override;
   std::string failure_reason() const override { return failure_; }
   void start_input(InputSink sink) override;
+  void count_misses_in(std::atomic<uint64_t>* counter) override { misses_ = counter; }
 
  private:
   void connect_by_name(const Config& cfg);
+  void refresh_subscribers();
+  std::vector<SeqAddress> query_subscribers(int port);
   void read_input();
 
   snd_seq_t* seq_ = nullptr;
@@ -56,9 +52,13 @@ class AlsaBackend : public Backend {
   int outputs_;
   std::vector<int> out_ports_;
   int in_port_ = -1;
+  int announce_port_ = -1;  // private: hears of subscriptions, for the lists below
   int stop_fd_ = -1;
   InputSink sink_;
+  std::atomic<uint64_t>* misses_ = nullptr;
   std::mutex io_;  // one sequencer handle serves the clock thread's output and the reader
+  std::mutex subscribers_mutex_;                      // taken before io_
+  std::vector<std::vector<Subscriber>> subscribers_;  // per output port
   std::thread reader_;
 };
 
@@ -78,8 +78,15 @@ AlsaBackend::AlsaBackend(const Config& cfg)
   in_port_ = snd_seq_create_simple_port(
       seq_, input_name(0).c_str(), SND_SEQ_PORT_CAP_WRITE | SND_SEQ_PORT_CAP_SUBS_WRITE,
       SND_SEQ_PORT_TYPE_MIDI_GENERIC | SND_SEQ_PORT_TYPE_APPLICATION);
+  announce_port_ = snd_seq_create_simple_port(seq_, (name_ + " announcements").c_str(),
+                                              SND_SEQ_PORT_CAP_WRITE | SND_SEQ_PORT_CAP_NO_EXPORT,
+                                              SND_SEQ_PORT_TYPE_APPLICATION);
+  if (announce_port_ >= 0)
+    snd_seq_connect_from(seq_, announce_port_, SND_SEQ_CLIENT_SYSTEM, SND_SEQ_PORT_SYSTEM_ANNOUNCE);
   reason_ = "client " + std::to_string(snd_seq_client_id(seq_));
+  subscribers_.resize(out_ports_.size());
   connect_by_name(cfg);
+  refresh_subscribers();
 }
 
 AlsaBackend::~AlsaBackend() {
@@ -92,8 +99,8 @@ AlsaBackend::~AlsaBackend() {
   if (seq_) snd_seq_close(seq_);
 }
 
-// Connects output i to the first other port whose name contains alsa.connect_out number i,
-// and the input from the first port whose name contains alsa.connect_in.
+// Connects output i to the first port of another client whose client or port name contains
+// alsa.connect_out number i, and the input from the first such port for alsa.connect_in.
 void AlsaBackend::connect_by_name(const Config& cfg) {
   snd_seq_client_info_t* client;
   snd_seq_port_info_t* port;
@@ -106,6 +113,7 @@ void AlsaBackend::connect_by_name(const Config& cfg) {
   while (snd_seq_query_next_client(seq_, client) >= 0) {
     const int id = snd_seq_client_info_get_client(client);
     if (id == self) continue;
+    const std::string cname = snd_seq_client_info_get_name(client);
     snd_seq_port_info_set_client(port, id);
     snd_seq_port_info_set_port(port, -1);
     while (snd_seq_query_next_port(seq_, port) >= 0) {
@@ -114,14 +122,38 @@ void AlsaBackend::connect_by_name(const Config& cfg) {
       const int pid = snd_seq_port_info_get_port(port);
       for (size_t i = 0; i < out_ports_.size() && i < cfg.alsa_connect_out.size(); ++i) {
         if (out_done[i] || !(caps & SND_SEQ_PORT_CAP_SUBS_WRITE)) continue;
-        if (contains_nocase(pname, cfg.alsa_connect_out[i]))
+        if (name_matches(cname, pname, cfg.alsa_connect_out[i]))
           out_done[i] = snd_seq_connect_to(seq_, out_ports_[i], id, pid) >= 0;
       }
       if (!in_done && (caps & SND_SEQ_PORT_CAP_SUBS_READ) &&
-          contains_nocase(pname, cfg.alsa_connect_in))
+          name_matches(cname, pname, cfg.alsa_connect_in))
         in_done = snd_seq_connect_from(seq_, in_port_, id, pid) >= 0;
     }
   }
+}
+
+std::vector<SeqAddress> AlsaBackend::query_subscribers(int port) {
+  snd_seq_query_subscribe_t* query;
+  snd_seq_query_subscribe_alloca(&query);
+  snd_seq_addr_t root{static_cast<unsigned char>(snd_seq_client_id(seq_)),
+                      static_cast<unsigned char>(port)};
+  snd_seq_query_subscribe_set_root(query, &root);
+  snd_seq_query_subscribe_set_type(query, SND_SEQ_QUERY_SUBS_READ);
+  snd_seq_query_subscribe_set_index(query, 0);
+  std::vector<SeqAddress> found;
+  std::lock_guard lock(io_);
+  while (snd_seq_query_port_subscribers(seq_, query) >= 0) {
+    const snd_seq_addr_t* a = snd_seq_query_subscribe_get_addr(query);
+    found.push_back({a->client, a->port});
+    snd_seq_query_subscribe_set_index(query, snd_seq_query_subscribe_get_index(query) + 1);
+  }
+  return found;
+}
+
+// With subscribers_mutex_ held.
+void AlsaBackend::refresh_subscribers() {
+  for (size_t i = 0; i < out_ports_.size(); ++i)
+    subscribers_[i] = merge_subscribers(subscribers_[i], query_subscribers(out_ports_[i]));
 }
 
 bool AlsaBackend::send(int local, const uint8_t* bytes, size_t n) {
@@ -129,13 +161,27 @@ bool AlsaBackend::send(int local, const uint8_t* bytes, size_t n) {
   snd_seq_event_t ev;
   if (!midi_to_alsa(bytes, n, ev)) return true;
   snd_seq_ev_set_source(&ev, out_ports_[local]);
-  snd_seq_ev_set_subs(&ev);
   snd_seq_ev_set_direct(&ev);
-  std::lock_guard lock(io_);
-  int err = snd_seq_event_output_direct(seq_, &ev);
-  if (err == -EAGAIN) err = snd_seq_event_output_direct(seq_, &ev);
-  if (err >= 0 || err == -EAGAIN) return true;  // a full kernel buffer drops one message
-  failure_ = std::string("the ALSA sequencer failed: ") + snd_strerror(err);
+  const bool sysex = ev.type == SND_SEQ_EVENT_SYSEX;
+  const std::span<const uint8_t> whole(bytes, n);
+  const auto chunks = sysex ? sysex_chunks(whole) : std::vector{whole};
+  const auto send_chunk = [&](const SeqAddress& to, std::span<const uint8_t> chunk) {
+    if (sysex)
+      snd_seq_ev_set_sysex(&ev, static_cast<unsigned>(chunk.size()),
+                           const_cast<uint8_t*>(chunk.data()));
+    snd_seq_ev_set_dest(&ev, to.client, to.port);
+    std::lock_guard lock(io_);
+    return snd_seq_event_output_direct(seq_, &ev);
+  };
+  const auto pause = [] { std::this_thread::sleep_for(std::chrono::milliseconds(1)); };
+  std::lock_guard lock(subscribers_mutex_);
+  const DeliveryOutcome outcome =
+      deliver_to_subscribers(subscribers_[local], chunks, send_chunk, pause,
+                             sysex ? SYSEX_PATIENCE_PAUSES : BUSY_PATIENCE_PAUSES);
+  if (misses_ && outcome.missed) misses_->fetch_add(outcome.missed, std::memory_order_relaxed);
+  if (outcome.stale) refresh_subscribers();
+  if (outcome.broken_error == 0) return true;
+  failure_ = std::string("the ALSA sequencer failed: ") + snd_strerror(outcome.broken_error);
   return false;
 }
 
@@ -159,14 +205,23 @@ void AlsaBackend::read_input() {
     // Taken out under the lock that send() also holds, handed on after it: the sink takes the
     // driver's lock, which the clock thread holds while it sends.
     std::vector<std::vector<uint8_t>> messages;
+    bool announced = false;
     {
       std::lock_guard lock(io_);
       snd_seq_event_t* ev = nullptr;
       while (snd_seq_event_input(seq_, &ev) >= 0 && ev) {
+        if (ev->dest.port == announce_port_) {
+          announced = true;
+          continue;
+        }
         bytes.clear();
         alsa_to_midi(*ev, bytes);
         if (!bytes.empty()) messages.push_back(bytes);
       }
+    }
+    if (announced) {
+      std::lock_guard lock(subscribers_mutex_);
+      refresh_subscribers();
     }
     for (const auto& m : messages) sink_(0, m.data(), m.size());
   }

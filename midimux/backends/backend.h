@@ -2,6 +2,7 @@
 // messages, input delivered through a sink, and a state with a reason users can read.
 #pragma once
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -37,6 +38,9 @@ class Backend {
 
   // Starts delivering input (from the backend's own thread, if it has one).
   virtual void start_input(InputSink) {}
+  // Where to count the messages that one receiver of an output missed while the others got
+  // them (a backend with several receivers per output).
+  virtual void count_misses_in(std::atomic<uint64_t>*) {}
 
   // Virtual clock only: the clock has reached now_ns; a renderer catches up to it before the
   // messages due at that moment are sent.

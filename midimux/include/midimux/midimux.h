@@ -185,6 +185,8 @@ typedef struct MxStatistics {
   uint64_t config_errors;       /* lines of the configuration file that were ignored */
   uint64_t late_over_1ms;       /* queue messages emitted more than 1 ms after their time */
   uint64_t wakeups;             /* times the driver thread woke (none while stopped and idle) */
+  uint64_t subscriber_missed;   /* messages one receiver of an ALSA output missed (stalled, or
+                                   the message did not fit it) while the others got them */
 } MxStatistics;
 
 /* Copies the counters into out (size = sizeof(MxStatistics) or less, for older callers).
