@@ -3,7 +3,7 @@ BUILD ?= build
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?=
 
-.PHONY: run build test bench fuzz setup clean screenshots
+.PHONY: run build test test-alsa bench fuzz setup clean screenshots
 
 run: setup build
 	$(BUILD)/bin/morvane-cli dump --demo
@@ -19,6 +19,10 @@ build: $(BUILD)/build.ninja
 
 test: build
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
+
+# The ALSA sequencer end to end, in a QEMU virtual machine (scripts/test-alsa).
+test-alsa: build
+	bash scripts/test-alsa $(BUILD)
 
 bench:
 	cmake -S . -B $(BUILD)-bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DMORVANE_BENCH=ON

@@ -1,7 +1,5 @@
 // morvane-cli play: plays a song or MIDI file through the driver, with the transport counter
 // on the terminal, until its end, Ctrl-C or q.
-#include <poll.h>
-#include <termios.h>
 #include <unistd.h>
 
 #include <csignal>
@@ -13,34 +11,11 @@
 #include "tools/command.h"
 #include "tools/play_command_session.h"
 #include "tools/play_command_signals.h"
+#include "tools/raw_keys.h"
 
 namespace morvane::cli {
 
 namespace {
-
-// Reads keys one at a time without echo while playing, and restores the terminal after.
-class RawKeys {
- public:
-  RawKeys() : active_(isatty(STDIN_FILENO) && tcgetattr(STDIN_FILENO, &saved_) == 0) {
-    if (!active_) return;
-    termios raw = saved_;
-    raw.c_lflag &= static_cast<tcflag_t>(~(ICANON | ECHO));
-    tcsetattr(STDIN_FILENO, TCSANOW, &raw);
-  }
-  ~RawKeys() {
-    if (active_) tcsetattr(STDIN_FILENO, TCSANOW, &saved_);
-  }
-  bool quit_pressed() {
-    if (!active_) return false;
-    pollfd p{STDIN_FILENO, POLLIN, 0};
-    char c = 0;
-    return poll(&p, 1, 0) > 0 && read(STDIN_FILENO, &c, 1) == 1 && (c == 'q' || c == 'Q');
-  }
-
- private:
-  termios saved_{};
-  bool active_;
-};
 
 const char* const USAGE =
     "usage: morvane-cli play FILE [--output N] [--from BAR:BEAT:TICK] [--to BAR:BEAT:TICK]\n"

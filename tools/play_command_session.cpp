@@ -6,6 +6,7 @@
 #include <cstdio>
 
 #include "files/open_file.h"
+#include "song/song.h"
 
 namespace morvane::cli {
 
@@ -54,7 +55,10 @@ bool PlaybackSession::open(const SessionOptions& o) {
                  outputs);
     return false;
   }
-  if (!host_.file_read(files::open_file(song, o.file, files::OpenOptions{}))) return false;
+  if (o.file.empty())
+    song::new_song(song);
+  else if (!host_.file_read(files::open_file(song, o.file, files::OpenOptions{})))
+    return false;
   if (o.output >= 0)
     for (song::TrkInfo& t : song.trkinfo) t.port = static_cast<int16_t>(o.output);
   set_range(o);
@@ -132,21 +136,39 @@ uint64_t PlaybackSession::subscriber_misses() {
 }
 
 bool PlaybackSession::play(const std::function<bool()>& stop, const std::function<void()>& tick) {
+  return run(false, stop, tick);
+}
+
+bool PlaybackSession::record(const std::function<bool()>& stop, const std::function<void()>& tick) {
+  return run(true, stop, tick);
+}
+
+bool PlaybackSession::run(bool recording, const std::function<bool()>& stop,
+                          const std::function<void()>& tick) {
   const uint64_t misses_before = subscriber_misses();
   engine.SetSongPosition(from_);
   engine.MarkPositionDirty();
-  engine.SetRunParams(false);
-  if (!engine.StartRun()) {
+  bool started = false;
+  if (recording) {
+    engine.TransportKey('r');
+    started = engine.recording();
+  } else {
+    engine.SetRunParams(false);
+    started = engine.StartRun() != 0;
+  }
+  if (!started) {
     std::fprintf(stderr, "morvane-cli: the driver did not start\n");
     return false;
   }
+  // A recording with nothing to play goes on until it is stopped.
+  const bool ends = !recording || end_ > from_;
   bool stopping = false;
   std::optional<int64_t> end_seen;  // when the position reached the song's end
   while (engine.running() || engine.notifications_waiting() > 0) {
     wait_for_notification(10);
     engine.dispatch_notifications();
     tick();
-    if (!end_seen && engine.song_pos >= end_) end_seen = elapsed_ms();
+    if (ends && !end_seen && engine.song_pos >= end_) end_seen = elapsed_ms();
     const bool overrun = end_seen && elapsed_ms() - *end_seen >= TAIL_MS;
     if (!stopping && (stop() || overrun)) {
       // Stopping ends every note the driver started.

@@ -18,7 +18,7 @@
 namespace morvane::cli {
 
 struct SessionOptions {
-  std::string file;
+  std::string file;  // empty: a new song
   bool virtual_clock = false;
   int output = -1;  // 0-based output every track plays on; -1 keeps the tracks' ports
   std::string capture;
@@ -44,6 +44,10 @@ class PlaybackSession {
   // tick runs after every round of notifications. A run still going TAIL_MS after the song's
   // end is stopped. False when the run could not start.
   bool play(const std::function<bool()>& stop, const std::function<void()>& tick);
+  // The same run through the engine's recording path into the single selected track; with
+  // nothing to play it goes on until stop() returns true. The take is kept or dropped as the
+  // host answers "Save recording?".
+  bool record(const std::function<bool()>& stop, const std::function<void()>& tick);
   // Whether the outputs the run uses can play (the one chosen, else the playing tracks').
   OutputCheck check_outputs(const SessionOptions& options);
   // The output whose backend is name, -1 when there is none.
@@ -57,6 +61,7 @@ class PlaybackSession {
   engine::DriverExtras extras;
 
  private:
+  bool run(bool recording, const std::function<bool()>& stop, const std::function<void()>& tick);
   void wait_for_notification(int ms);
   int64_t elapsed_ms() const;
   void set_range(const SessionOptions& options);

@@ -56,6 +56,10 @@ Try deliver_one(Subscriber& s, std::span<const std::span<const uint8_t>> chunks,
 
 }  // namespace
 
+int sysex_cells(size_t chunk_bytes) {
+  return 1 + static_cast<int>((chunk_bytes + EVENT_CELL_BYTES - 1) / EVENT_CELL_BYTES);
+}
+
 std::vector<std::span<const uint8_t>> sysex_chunks(std::span<const uint8_t> message, size_t chunk) {
   std::vector<std::span<const uint8_t>> out;
   for (size_t at = 0; at < message.size(); at += chunk)

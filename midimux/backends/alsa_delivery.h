@@ -5,7 +5,7 @@
 // it has delivered to the others, so a retry would give the healthy ones the message twice.
 // Each subscriber is therefore sent the message on its own, and what one of them misses is
 // counted for it alone. A system exclusive message goes in chunks small enough for a
-// receiver's event pool, each chunk waiting while the receiver drains its pool.
+// receiver's event pool, each chunk waiting until the receiver has room for it.
 #pragma once
 
 #include <cstddef>
@@ -20,6 +20,12 @@ namespace morvane::midimux {
 // The bytes of one sysex event at most: a default user-space client takes about 5,000 bytes
 // of events at once, and the raw MIDI buffers of hardware ports 4,096.
 inline constexpr size_t SYSEX_CHUNK_BYTES = 256;
+
+// The kernel keeps an event in cells of this size, a sysex event's data in as many more as it
+// fills: a receiver whose pool has fewer free cells than a chunk needs would overflow, and
+// overflowing makes the kernel drop everything that receiver had not read yet.
+inline constexpr size_t EVENT_CELL_BYTES = 28;
+int sysex_cells(size_t chunk_bytes);
 
 // The message cut into pieces of at most chunk bytes (one piece for short messages).
 std::vector<std::span<const uint8_t>> sysex_chunks(std::span<const uint8_t> message,

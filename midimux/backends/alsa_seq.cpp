@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "midimux/backends/alsa_delivery.h"
+#include "midimux/backends/alsa_pool.h"
 #include "midimux/backends/alsa_translate.h"
 #include "midimux/backends/backend.h"
 
@@ -53,6 +54,7 @@ class AlsaBackend : public Backend {
   std::vector<int> out_ports_;
   int in_port_ = -1;
   int announce_port_ = -1;  // private: hears of subscriptions, for the lists below
+  int seq_fd_ = -1;         // the sequencer's device, to ask receivers' room
   int stop_fd_ = -1;
   InputSink sink_;
   std::atomic<uint64_t>* misses_ = nullptr;
@@ -83,6 +85,8 @@ AlsaBackend::AlsaBackend(const Config& cfg)
                                               SND_SEQ_PORT_TYPE_APPLICATION);
   if (announce_port_ >= 0)
     snd_seq_connect_from(seq_, announce_port_, SND_SEQ_CLIENT_SYSTEM, SND_SEQ_PORT_SYSTEM_ANNOUNCE);
+  pollfd device{};
+  if (snd_seq_poll_descriptors(seq_, &device, 1, POLLOUT) == 1) seq_fd_ = device.fd;
   reason_ = "client " + std::to_string(snd_seq_client_id(seq_));
   subscribers_.resize(out_ports_.size());
   connect_by_name(cfg);
@@ -165,10 +169,14 @@ bool AlsaBackend::send(int local, const uint8_t* bytes, size_t n) {
   const bool sysex = ev.type == SND_SEQ_EVENT_SYSEX;
   const std::span<const uint8_t> whole(bytes, n);
   const auto chunks = sysex ? sysex_chunks(whole) : std::vector{whole};
+  // A chunk waits (as for a full pool) until the receiver has room for it whole.
   const auto send_chunk = [&](const SeqAddress& to, std::span<const uint8_t> chunk) {
-    if (sysex)
+    if (sysex) {
+      const int room = receiver_free_cells(seq_fd_, to.client);
+      if (room >= 0 && room < sysex_cells(chunk.size())) return -EAGAIN;
       snd_seq_ev_set_sysex(&ev, static_cast<unsigned>(chunk.size()),
                            const_cast<uint8_t*>(chunk.data()));
+    }
     snd_seq_ev_set_dest(&ev, to.client, to.port);
     std::lock_guard lock(io_);
     return snd_seq_event_output_direct(seq_, &ev);

@@ -77,6 +77,13 @@ TEST(AlsaDelivery, SysexChunksCoverTheMessageInOrder) {
   }
 }
 
+TEST(AlsaDelivery, AChunkNeedsACellForTheEventAndOnePerStartedCellOfData) {
+  EXPECT_EQ(sysex_cells(1), 2);
+  EXPECT_EQ(sysex_cells(28), 2);
+  EXPECT_EQ(sysex_cells(29), 3);
+  EXPECT_EQ(sysex_cells(SYSEX_CHUNK_BYTES), 11);
+}
+
 TEST(AlsaDelivery, AStalledSubscriberNeitherDoublesNorDelaysTheOthers) {
   FakeSequencer seq;
   seq.receivers[128] = {};

@@ -6,7 +6,8 @@ file, aseqdump's log and amidi's dump into one form, a message a line in upper-c
   midi_check.py notes FILE.mid COUNT [--lead MS] [--channel N] [--hold TICKS]
   midi_check.py sysex FILE.mid SIZE...
   midi_check.py smf FILE.mid                 messages of a MIDI file, in time order
-  midi_check.py capture FILE [PORT]          messages a capture file shows for PORT (0-based)
+  midi_check.py capture FILE [PORT [SOURCES]] messages a capture file shows for PORT (0-based),
+                                             from the sources named (seq,direct,echo,click)
   midi_check.py aseqdump LOG                 messages in aseqdump's log, sysex chunks joined
   midi_check.py amidi LOG                    messages in amidi --dump's log
   midi_check.py hanging FILE                 notes of a message list left sounding
@@ -54,18 +55,18 @@ def ticks_of_ms(ms):
 
 
 def make_notes(path, count, lead_ms=1500, channel=0, hold=12):
-    """count messages: chords of four notes, each note hold ticks long, a chord every 40."""
+    """count messages (rounded down to whole chords): chords of four notes, each note hold
+    ticks long, a chord every 40 ticks."""
     timed = []
     tick = ticks_of_ms(lead_ms)
     key = 0
-    while len(timed) < count:
+    while len(timed) + 8 <= count:
         chord = [36 + (key + i * 7) % 60 for i in range(4)]
         key += 1
         ons = [(tick, [0x90 | channel, k, 64 + (k % 60)]) for k in chord]
         offs = [(tick + hold, [0x80 | channel, k, 0]) for k in chord]
         timed += ons + offs
         tick += 40
-    timed = timed[:count - count % 2]
     timed.sort(key=lambda t: t[0])
     write_smf(path, timed)
 
@@ -132,13 +133,15 @@ def read_varlen(data, pos):
             return n, pos
 
 
-def read_capture(path, port=None):
+def read_capture(path, port=None, sources=None):
     out = []
     for line in open(path):
         if line.startswith("#") or not line.strip():
             continue
         fields = line.split()
         if fields[3] == "END" or (port is not None and int(fields[2]) != port):
+            continue
+        if sources and fields[0] not in sources:
             continue
         out.append([int(b, 16) for b in fields[3].split("-")])
     return out
@@ -187,22 +190,31 @@ def read_aseqdump(path):
 
 
 def read_amidi(path):
-    """amidi --dump prints the bytes it reads in hex; split them into messages."""
-    data = [int(b, 16) for b in re.findall(r"\b[0-9A-Fa-f]{2}\b", open(path).read())]
+    """amidi --dump prints the bytes it reads in hex, a message a line (running status
+    indented); split them into messages."""
+    text = "".join(re.findall(r"[0-9A-Fa-f]", open(path).read()))
+    data = [int(text[i:i + 2], 16) for i in range(0, len(text) - 1, 2)]
     out, i, running = [], 0, 0
     while i < len(data):
         s = data[i]
-        if s < 0x80 and running:  # running status
-            data.insert(i, running)
+        if s < 0x80:
+            if not running:
+                i += 1
+                continue
+            s = running
+        else:
+            i += 1
+        if s == 0xF0:
+            j = i
+            while j < len(data) and data[j] != 0xF7:
+                j += 1
+            out.append([0xF0] + data[i:j + 1])
+            i = j + 1
+            running = 0
             continue
         running = s if s < 0xF0 else 0
-        if s == 0xF0:
-            j = data.index(0xF7, i) if 0xF7 in data[i:] else len(data) - 1
-            out.append(data[i:j + 1])
-            i = j + 1
-            continue
-        size = 2 if (s & 0xF0) in (0xC0, 0xD0) else 3
-        out.append(data[i:i + size])
+        size = 1 if (s & 0xF0) in (0xC0, 0xD0) else 2
+        out.append([s] + data[i:i + size])
         i += size
     return out
 
@@ -240,7 +252,8 @@ def main(argv):
         return 1 if left else 0
     readers = {"smf": read_smf, "aseqdump": read_aseqdump, "amidi": read_amidi}
     if cmd == "capture":
-        messages = read_capture(argv[2], int(argv[3]) if len(argv) > 3 else None)
+        messages = read_capture(argv[2], int(argv[3]) if len(argv) > 3 else None,
+                                argv[4].split(",") if len(argv) > 4 else None)
     else:
         messages = readers[cmd](argv[2])
     for m in messages:
