@@ -62,30 +62,35 @@ const char* state_text(int state) {
   }
 }
 
-void list(std::FILE* out, const char* title, int count, const Entry& e,
-          decltype(&MxOutputInfo) info) {
-  std::fprintf(out, "%s:\n", title);
+std::vector<DeviceEntry> entries(int count, decltype(&MxOutputInfo) info) {
+  std::vector<DeviceEntry> out;
   for (int i = 0; i < count; ++i) {
     MxDeviceInfo d;
-    if (!info(i, &d)) continue;
-    std::fprintf(out, "  %2d  %-24s %-8s %-12s%s%s\n", i + 1, d.name, d.backend,
-                 state_text(d.state), d.reason[0] ? "  " : "", d.reason);
+    if (info(i, &d)) out.push_back({i + 1, d.name, d.backend, state_text(d.state), d.reason});
   }
-  if (count == 0) std::fprintf(out, "  (none)\n");
-  (void)e;
+  return out;
+}
+
+void print(std::FILE* out, const char* title, const std::vector<DeviceEntry>& list) {
+  std::fprintf(out, "%s:\n", title);
+  for (const DeviceEntry& d : list)
+    std::fprintf(out, "  %2d  %-24s %-8s %-12s%s%s\n", d.number, d.name.c_str(), d.backend.c_str(),
+                 d.state.c_str(), d.reason.empty() ? "" : "  ", d.reason.c_str());
+  if (list.empty()) std::fprintf(out, "  (none)\n");
 }
 
 void ignore_notification(void*, uint32_t, uint32_t, int32_t) {}
 
 }  // namespace
 
-int run_devices_command(std::FILE* out, bool virtual_clock, const char* library_dir) {
+DeviceList read_devices(bool virtual_clock, const char* library_dir) {
+  DeviceList result;
   void* lib = load_driver(library_dir);
   Entry e{};
   if (!lib || !bind_all(lib, e)) {
-    std::fprintf(out, "cannot load %s: %s\n", MIDIMUX_LIBRARY_NAME,
-                 lib ? "entry point missing" : dlerror());
-    return 1;
+    result.error = std::string("cannot load ") + MIDIMUX_LIBRARY_NAME + ": " +
+                   (lib ? "entry point missing" : dlerror());
+    return result;
   }
   alignas(8) static uint8_t input[MX_SEQ_INPUT_BYTES], output[MX_SEQ_OUTPUT_BYTES];
   auto* in = reinterpret_cast<MxBlockHeader*>(input);
@@ -95,16 +100,28 @@ int run_devices_command(std::FILE* out, bool virtual_clock, const char* library_
   e.use_virtual_clock(virtual_clock ? 1 : 0);
   const int handle = e.open(nullptr, ignore_notification, nullptr, MX_KIND_SEQUENCER, in, outb);
   if (handle < MX_HANDLE_MIN) {
-    std::fprintf(out, "the driver did not open\n");
-    return 1;
+    result.error = "the driver did not open";
+    return result;
   }
   char config[1024];
   e.config_path(config, sizeof config);
-  std::fprintf(out, "configuration: %s\n", config);
-  list(out, "outputs", e.get_param(MX_PARAM_OUTPUTS), e, e.output_info);
-  list(out, "inputs", e.get_param(MX_PARAM_INPUTS), e, e.input_info);
+  result.config_path = config;
+  result.outputs = entries(e.get_param(MX_PARAM_OUTPUTS), e.output_info);
+  result.inputs = entries(e.get_param(MX_PARAM_INPUTS), e.input_info);
   e.close(handle);
   e.use_virtual_clock(0);
+  return result;
+}
+
+int run_devices_command(std::FILE* out, bool virtual_clock, const char* library_dir) {
+  const DeviceList list = read_devices(virtual_clock, library_dir);
+  if (!list.error.empty()) {
+    std::fprintf(out, "%s\n", list.error.c_str());
+    return 1;
+  }
+  std::fprintf(out, "configuration: %s\n", list.config_path.c_str());
+  print(out, "outputs", list.outputs);
+  print(out, "inputs", list.inputs);
   return 0;
 }
 
