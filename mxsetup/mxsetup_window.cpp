@@ -95,7 +95,8 @@ QWidget* MxSetupWindow::device_table(const char* title,
   table->resizeColumnsToContents();
   table->horizontalHeader()->setStretchLastSection(true);
   const int rows = std::max<int>(1, static_cast<int>(list.size()));
-  table->setFixedHeight(table->horizontalHeader()->height() + rows * table->rowHeight(0) + 4);
+  table->setFixedHeight(table->horizontalHeader()->height() + rows * table->rowHeight(0) +
+                        2 * table->frameWidth() + 2);
   auto* layout = new QVBoxLayout(box);
   layout->addWidget(table);
   return box;

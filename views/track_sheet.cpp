@@ -66,20 +66,21 @@ TrkSheet::TrkSheet(song::Song& song, engine::Engine& engine, QWidget* parent)
 }
 
 bool TrkSheet::event(QEvent* event) {
-  return TRKSHEETWNDPROC(event) || QAbstractScrollArea::event(event);
+  return TRKSHEETWNDPROC(event, false) || QAbstractScrollArea::event(event);
 }
 
 bool TrkSheet::viewportEvent(QEvent* event) {
-  return TRKSHEETWNDPROC(event) || QAbstractScrollArea::viewportEvent(event);
+  return TRKSHEETWNDPROC(event, true) || QAbstractScrollArea::viewportEvent(event);
 }
 
-bool TrkSheet::TRKSHEETWNDPROC(QEvent* event) {
+bool TrkSheet::TRKSHEETWNDPROC(QEvent* event, bool client) {
   switch (event->type()) {
     case QEvent::Paint:
-      if (!viewport()->isVisible()) return false;
+      if (!client) return false;
       paint(static_cast<QPaintEvent*>(event)->rect());
       return true;
     case QEvent::Resize:
+      if (!client) return false;
       state_.resize(viewport()->height());
       update_scroll_ranges();
       return false;
@@ -89,7 +90,7 @@ bool TrkSheet::TRKSHEETWNDPROC(QEvent* event) {
     case QEvent::MouseButtonDblClick:
     case QEvent::MouseMove:
     case QEvent::MouseButtonRelease:
-      return mouse(static_cast<QMouseEvent*>(event));
+      return client && mouse(static_cast<QMouseEvent*>(event));
     default:
       break;
   }

@@ -49,8 +49,9 @@ class TrkSheet : public QAbstractScrollArea {
   void scrollContentsBy(int dx, int dy) override;
 
  private:
-  // The sheet's event procedure, for the window and its client area alike.
-  bool TRKSHEETWNDPROC(QEvent* event);
+  // The sheet's event procedure, for the window and (client true) its client area: paint and
+  // the mouse arrive at the client area.
+  bool TRKSHEETWNDPROC(QEvent* event, bool client);
   bool key(QKeyEvent* event);
   bool mouse(QMouseEvent* event);
   void apply(Repaint repaint);
