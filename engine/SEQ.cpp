@@ -81,6 +81,13 @@ void Engine::ResetPlayCursors() {
   sysex_pending = false;
   stream_ = {};
   song_pos = 0;
+  for (int i = 0; i < song::NUM_TRACKS; ++i) cued_generations_[i] = song.patinfo[i].generation;
+}
+
+bool Engine::cursors_current() const {
+  for (int i = 0; i < song::NUM_TRACKS; ++i)
+    if (cued_generations_[i] != song.patinfo[i].generation) return false;
+  return true;
 }
 
 // The DATA_END of the array a Linear or Link track's cursor stands in.
@@ -253,6 +260,11 @@ void Engine::rebuild_keys() {
 
 void Engine::FeedQueue() {
   if (!ready_) return;
+  // Stale cursors feed nothing; the next cue sets them again.
+  if (!cursors_current()) {
+    MarkPositionDirty();
+    return;
+  }
   if (sysex_pending) {
     if (!stream_sysex()) return;
     sysex_pending = false;

@@ -360,6 +360,10 @@ class Engine : public song::EngineLink {
   SysexStream stream_;
   std::array<uint64_t, 2 * song::NUM_TRACKS> keys_{};  // the feeder's tournament tree
   Event empty_track_ = song::end_event(0);
+  // The tracks' generations when the play cursors were set: cursors into arrays that were
+  // replaced or moved since then are never followed (the pointer rule of song/song.h).
+  std::array<uint32_t, song::NUM_TRACKS> cued_generations_{};
+  bool cursors_current() const;
   bool ready_ = false;
   bool recording_ = false;
   bool end_queued_ = false;  // the end-of-song record is in the queue since the last cue

@@ -128,6 +128,7 @@ bool Page::shows_channel(const song::Event& e) const {
 int Page::layout(Painter& dc, const song::KeyTables& key, uint32_t position,
                  const song::Event* current) {
   clear();
+  laid_out_generation_ = song_.patinfo[options_.track].generation;
   const song::Bbt at = song::ticks_to_bbt(song_, position);
   page_start = song::bbt_to_ticks(song_, {at.bar, 1, 0});
   column_ticks = choose_column_ticks(at.bar);

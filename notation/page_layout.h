@@ -46,6 +46,10 @@ class Page {
   int layout(Painter& dc, const song::KeyTables& key, uint32_t position,
              const song::Event* current = nullptr);
   void draw(Painter& dc) const;
+  // The notes hold Event pointers into the track's array: they may be followed only while
+  // the track keeps the generation it had at the last layout (the pointer rule of
+  // song/song.h). A holder lays the page out again when this turns false.
+  bool current() const { return laid_out_generation_ == song_.patinfo[options_.track].generation; }
 
   const PageOptions& options() const { return options_; }
   int systems() const { return options_.staff_count / 2; }
@@ -78,6 +82,7 @@ class Page {
   const song::Song& song_;
   PageOptions options_;
   int h_ = 0;
+  uint32_t laid_out_generation_ = 0;
   std::vector<uint8_t> matched_;  // per event of the system's range; kept to avoid reallocating
 };
 

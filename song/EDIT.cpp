@@ -152,8 +152,10 @@ std::unique_ptr<Event[]> merge_events(const Song& song, int track, std::span<con
 
 void replace_track_array(Song& song, int track, std::unique_ptr<Event[]> block,
                          uint32_t num_events) {
-  song.patinfo[track].block = std::move(block);
-  song.patinfo[track].num_events = num_events;
+  PatInfo& p = song.patinfo[track];
+  p.block = std::move(block);
+  p.num_events = num_events;
+  ++p.generation;
 }
 
 int insert_event(Song& song, int track, Event record, uint32_t duration) {
@@ -201,6 +203,7 @@ void delete_event(Song& song, int track, Event* e) {
   Event* end = p.end_record();
   std::memmove(e, e + 1, (end - e) * sizeof(Event));
   --p.num_events;
+  ++p.generation;
 }
 
 namespace {
@@ -297,6 +300,7 @@ void sort_track(Song& song, int track) {
     update_end_time(song, track);
     return;
   }
+  ++p.generation;
   Event* begin = p.begaddr();
   Event* last = p.end_record();
   // A DATA_END standing among the records moves after all of them, at the latest time.

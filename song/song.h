@@ -23,9 +23,16 @@ namespace morvane::song {
 // One track's event array: an exactly sized block owned by the track, replaced whole.
 // begaddr()[num_events - 1] is always DATA_END. After delete_event the block may hold more
 // records than num_events.
+//
+// The pointer rule: an Event* into the array, or an index into it, stays valid until the
+// track's generation changes or the next view notice, whichever comes first. Every store
+// operation that replaces the array or moves its records (replace_track_array, delete_event,
+// sort_track) bumps the generation; one that only rewrites fields of records in place leaves
+// it. A holder of positions keeps the generation it saw and drops them when it differs.
 struct PatInfo {
   std::unique_ptr<Event[]> block;
   uint32_t num_events = 0;
+  uint32_t generation = 0;
 
   Event* begaddr() { return block.get(); }
   const Event* begaddr() const { return block.get(); }
