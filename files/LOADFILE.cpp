@@ -4,6 +4,7 @@
 #include "files/LOADFILE.h"
 
 #include <algorithm>
+#include <bitset>
 #include <cstring>
 #include <new>
 #include <vector>
@@ -38,6 +39,13 @@ static_assert(sizeof(TrkInfo) * NUM_TRACKS == 12288);
 
 enum class Outcome { Loaded, NotValid, OutOfMemory };
 
+// What a load found damaged: repaired is set for what was mended while reading, tracks marks
+// the tracks that repair_tracks mends once the whole song is in.
+struct Repairs {
+  bool repaired = false;
+  std::bitset<NUM_TRACKS> tracks;
+};
+
 void release_all_tracks(Song& song) {
   song.sysex.clear();
   for (int t = 0; t < NUM_TRACKS; ++t) {
@@ -63,7 +71,7 @@ Outcome read_chain(Song& song, FileReader& in, Event& e, std::vector<uint8_t>& d
 // The records straight into the new array, then one pass that reads the data of every sysex
 // record. A track whose last record is not DATA_END gets one after it (the block holds one
 // record more than the file gave for that); repair_tracks mends the rest after the load.
-Outcome read_track(Song& song, FileReader& in, int track, uint32_t count, bool& repaired) {
+Outcome read_track(Song& song, FileReader& in, int track, uint32_t count, Repairs& repairs) {
   if (uint64_t{count} * sizeof(Event) > in.remaining()) return Outcome::NotValid;
   auto block = std::unique_ptr<Event[]>(new (std::nothrow) Event[size_t{count} + 1]);
   if (!block) return Outcome::OutOfMemory;
@@ -78,9 +86,10 @@ Outcome read_track(Song& song, FileReader& in, int track, uint32_t count, bool& 
   if (n == 0 || !e[n - 1].is_end()) {
     e[n] = end_event(n ? e[n - 1].time : 0);
     ++n;
-    repaired = true;
+    repairs.repaired = true;
   }
   replace_track_array(song, track, std::move(block), n);
+  if (!track_is_valid(song.patinfo[track])) repairs.tracks.set(static_cast<size_t>(track));
   return Outcome::Loaded;
 }
 
@@ -109,7 +118,7 @@ bool valid_metermap(const std::vector<MeterEntry>& map) {
 
 // The conductor, the meter map and the bookmarks; false when any is short or damaged. A
 // conductor without its end marker is repaired.
-bool read_maps(Song& song, FileReader& in, bool& repaired) {
+bool read_maps(Song& song, FileReader& in, Repairs& repairs) {
   uint16_t count;
   if (!in.get(count) || count == 0 || count > CONDUCTOR_LIMIT) return false;
   {
@@ -119,7 +128,7 @@ bool read_maps(Song& song, FileReader& in, bool& repaired) {
       return false;
     }
     song.conductor_count = count;
-    if (repair_conductor(song)) repaired = true;
+    if (repair_conductor(song)) repairs.repaired = true;
   }
 
   if (!in.get(count) || count > METERMAP_LIMIT) return false;
@@ -136,20 +145,19 @@ bool read_maps(Song& song, FileReader& in, bool& repaired) {
   return true;
 }
 
-// Steps 6-13 of a load: everything after the settings record. repaired is set when a damaged
-// track or conductor had to be repaired.
-Outcome read_song_body(Song& song, FileReader& in, int16_t version, bool& repaired) {
+// Steps 6-13 of a load: everything after the settings record, with what it found damaged.
+Outcome read_song_body(Song& song, FileReader& in, int16_t version, Repairs& repairs) {
   release_all_tracks(song);
   if (!in.read(song.trkinfo.data(), sizeof(TrkInfo) * NUM_TRACKS)) return Outcome::NotValid;
   for (TrkInfo& t : song.trkinfo) repair_track_settings(t);
   PatInfoEntry entries[NUM_TRACKS];
   if (!in.read(entries, sizeof entries)) return Outcome::NotValid;
   for (int t = 0; t < NUM_TRACKS; ++t) {
-    const Outcome o = read_track(song, in, t, entries[t].num_events, repaired);
+    const Outcome o = read_track(song, in, t, entries[t].num_events, repairs);
     if (o != Outcome::Loaded) return o;
   }
 
-  if (!read_maps(song, in, repaired)) return Outcome::NotValid;
+  if (!read_maps(song, in, repairs)) return Outcome::NotValid;
 
   char db_name[INSTRUMENT_DB_NAME_BYTES];
   if (!in.read(db_name, sizeof db_name)) return Outcome::NotValid;
@@ -197,8 +205,8 @@ int read_song_file(Song& song, const std::string& path) {
     ShowMessage(host, MSG_NOT_VALID);
     return 0;
   }
-  bool repaired = false;
-  switch (read_song_body(song, in, version, repaired)) {
+  Repairs repairs;
+  switch (read_song_body(song, in, version, repairs)) {
     case Outcome::NotValid:
       start_new_song(song);
       ShowMessage(host, MSG_NOT_VALID);
@@ -215,8 +223,9 @@ int read_song_file(Song& song, const std::string& path) {
   song.solo_track = 0;
   if (song.engine) song.engine->reset_track_positions();
   ApplySettings(song.seqinfo, settings);
-  const bool tracks_repaired = repair_tracks(song);
-  if (repaired || tracks_repaired) ShowMessage(host, MSG_SONG_REPAIRED);
+  // The tracks are mended once the meter map is in, which their sorting reads.
+  const bool tracks_repaired = repair_tracks(song, repairs.tracks);
+  if (repairs.repaired || tracks_repaired) ShowMessage(host, MSG_SONG_REPAIRED);
   return 1;
 }
 

@@ -82,9 +82,18 @@ bool repair_track(Song& song, int track) {
 
 }  // namespace
 
-bool repair_tracks(Song& song) {
+bool track_is_valid(const PatInfo& p) {
+  const Event* e = p.begaddr();
+  const uint32_t last = p.num_events - 1;
+  bool valid = true;
+  for (uint32_t i = 0; i < last; ++i) valid &= record_is_valid(e[i], i ? e[i - 1].time : 0);
+  return valid && e[last].is_end() && e[last].time >= (last ? e[last - 1].time : 0);
+}
+
+bool repair_tracks(Song& song, std::bitset<NUM_TRACKS> which) {
   bool repaired = false;
-  for (int t = 0; t < NUM_TRACKS; ++t) repaired |= repair_track(song, t);
+  for (int t = 0; t < NUM_TRACKS; ++t)
+    if (which[t] && !track_is_valid(song.patinfo[t])) repaired |= repair_track(song, t);
   return repaired;
 }
 
