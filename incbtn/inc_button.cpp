@@ -36,8 +36,10 @@ void IncButton::paintEvent(QPaintEvent*) {
   QPainter p(this);
   QStyleOptionButton option;
   option.initFrom(this);
-  if (isDown()) option.state |= QStyle::State_Sunken;
-  else option.state |= QStyle::State_Raised;
+  if (isDown())
+    option.state |= QStyle::State_Sunken;
+  else
+    option.state |= QStyle::State_Raised;
   style()->drawPrimitive(QStyle::PE_PanelButtonBevel, &option, &p, this);
   QStyleOption arrow;
   arrow.initFrom(this);

@@ -28,7 +28,7 @@ struct DlgEntry {
   int id = 0;
   bool enabled = true;
   DlgKind kind = DLG_NUMBER;
-  int* value = nullptr;        // numbers, radio groups, check boxes, names, lists
+  int* value = nullptr;         // numbers, radio groups, check boxes, names, lists
   std::string* text = nullptr;  // text kinds
   // Numbers: the range. Radio buttons: the first and last id of the group. Names: the last
   // index in high.

@@ -125,8 +125,7 @@ void DLGHANDLER::command(TemplateDialog& dialog, int id, Notify notify) {
     if (e.kind == DLG_RADIO) {
       for (const DlgEntry& other : d_.entries)
         if (other.kind == DLG_RADIO && other.value == e.value)
-          if (auto* b = dialog.control_as<QAbstractButton>(other.id))
-            b->setChecked(other.id == id);
+          if (auto* b = dialog.control_as<QAbstractButton>(other.id)) b->setChecked(other.id == id);
     }
   }
 }
@@ -139,8 +138,8 @@ void DLGHANDLER::step(TemplateDialog& dialog, size_t index, int delta) {
   if (!edit) return;
   if (is_number_kind(e.kind)) {
     const auto shown = parse_field_number(edit->text());
-    const int from = shown ? static_cast<int>(std::clamp<int64_t>(*shown, e.low - 1, e.high + 1))
-                           : *e.value;
+    const int from =
+        shown ? static_cast<int>(std::clamp<int64_t>(*shown, e.low - 1, e.high + 1)) : *e.value;
     edit->setText(QString::number(wrap(from + delta, e.low, e.high)));
   } else if (is_name_kind(e.kind)) {
     int at = find_name(*e.names, edit->text());

@@ -21,8 +21,7 @@ class TemplateLoader : public QUiLoader {
  public:
   explicit TemplateLoader(TemplateDialog& root) : root_(root) {}
 
-  QWidget* createWidget(const QString& class_name, QWidget* parent,
-                        const QString& name) override {
+  QWidget* createWidget(const QString& class_name, QWidget* parent, const QString& name) override {
     if (!root_used_ && class_name == QLatin1String("QDialog")) {
       root_used_ = true;
       root_.setObjectName(name);

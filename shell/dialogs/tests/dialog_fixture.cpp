@@ -1,0 +1,73 @@
+// The dialog tests' shared steps.
+#include "shell/dialogs/tests/dialog_fixture.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QLineEdit>
+#include <QResource>
+#include <QTest>
+#include <QTimer>
+
+#include "shell/dialogs/incbtn_library.h"
+
+namespace morvane::dialogs::testing {
+
+bool load_program_files() {
+  const QString dir = qEnvironmentVariable("MORVANE_PROGRAM_DIR");
+  static const bool registered = QResource::registerResource(dir + "/mrvres.rcc");
+  return registered && load_incbtn(dir);
+}
+
+std::unique_ptr<TemplateDialog> open_dialog(const QString& name, DialogProc& proc) {
+  auto dialog = load_template(name, nullptr, proc);
+  if (!dialog) return nullptr;
+  dialog->setModal(false);
+  proc.init(*dialog);
+  dialog->show();
+  QApplication::setActiveWindow(dialog.get());
+  return dialog;
+}
+
+void type(TemplateDialog& dialog, int id, const QString& text) {
+  auto* edit = dialog.control_as<QLineEdit>(id);
+  if (!edit) return;
+  edit->setFocus();
+  edit->selectAll();
+  edit->insert(text);
+}
+
+QString text_of(TemplateDialog& dialog, int id) {
+  auto* edit = dialog.control_as<QLineEdit>(id);
+  return edit ? edit->text() : QString();
+}
+
+void click(TemplateDialog& dialog, int id) {
+  if (auto* b = dialog.control_as<QAbstractButton>(id)) QTest::mouseClick(b, Qt::LeftButton);
+}
+
+bool checked(TemplateDialog& dialog, int id) {
+  auto* b = dialog.control_as<QAbstractButton>(id);
+  return b && b->isChecked();
+}
+
+int focused_id(TemplateDialog& dialog) {
+  return TemplateDialog::id_of(dialog.focusWidget());
+}
+
+bool all_selected(TemplateDialog& dialog, int id) {
+  auto* edit = dialog.control_as<QLineEdit>(id);
+  return edit && !edit->text().isEmpty() && edit->selectedText() == edit->text();
+}
+
+void when_dialog_shows(std::function<void(TemplateDialog&)> f) {
+  QTimer::singleShot(0, [f = std::move(f)] {
+    auto* dialog = dynamic_cast<TemplateDialog*>(QApplication::activeModalWidget());
+    if (!dialog) {
+      when_dialog_shows(f);
+      return;
+    }
+    f(*dialog);
+  });
+}
+
+}  // namespace morvane::dialogs::testing
