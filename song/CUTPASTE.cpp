@@ -35,7 +35,7 @@ uint32_t clip_length_of(const Song& song, const Clipboard& clip) {
   uint32_t end = regions_end(song);
   if (end == 0xFFFFFFFF) {
     uint32_t last = 0;
-    for (const ClipSlot& slot : clip.slots)
+    for (const ClipSlot& slot : clip.track_slots)
       for (const Event& e : slot.events) last = std::max(last, e.time);
     end = s + last;
   }
@@ -254,16 +254,16 @@ void paste_inserting(Event* begin, const ClipSlot& slot, uint32_t at, uint32_t l
 }  // namespace
 
 bool Clipboard::clipboard_has_data() const {
-  return std::any_of(slots.begin(), slots.end(),
+  return std::any_of(track_slots.begin(), track_slots.end(),
                      [](const ClipSlot& s) { return !s.events.empty(); });
 }
 
 int copy_to_clipboard(Song& song, Clipboard& clip, const EventFilter& filter) {
   const uint32_t s = regions_start(song);
   for (int t = 0; t < NUM_TRACKS; ++t) {
-    clip.slots[t] = ClipSlot{};
+    clip.track_slots[t] = ClipSlot{};
     if (!song.trkinfo[t].selected) continue;
-    if (!copy_track(song, clip.slots[t], filter, t, s)) return 0;
+    if (!copy_track(song, clip.track_slots[t], filter, t, s)) return 0;
   }
   clip.clip_length = clip_length_of(song, clip);
   if (!clip.clipboard_has_data()) ShowMessage(*song.host, MSG_NOTHING_COPIED);
@@ -347,10 +347,10 @@ std::array<int, NUM_TRACKS> paste_targets(const Song& song, const Clipboard& cli
   std::array<int, NUM_TRACKS> target;
   target.fill(-1);
   int c0 = 0;
-  while (c0 < NUM_TRACKS && clip.slots[c0].events.empty()) ++c0;
+  while (c0 < NUM_TRACKS && clip.track_slots[c0].events.empty()) ++c0;
   const int d = first_selected_track(song);
   for (int k = 0; c0 + k < NUM_TRACKS && d + k < NUM_TRACKS; ++k)
-    if (!clip.slots[c0 + k].events.empty()) target[c0 + k] = d + k;
+    if (!clip.track_slots[c0 + k].events.empty()) target[c0 + k] = d + k;
   return target;
 }
 
@@ -376,7 +376,7 @@ int paste_clipboard(Song& song, const Clipboard& clip, uint32_t at, bool merge, 
   const std::array<int, NUM_TRACKS> target = paste_targets(song, clip);
   for (int c = 0; c < NUM_TRACKS; ++c) {
     if (target[c] < 0) continue;
-    if (!paste_slot(song, clip.slots[c], target[c], at, merge, clip.clip_length, repeats)) return 0;
+    if (!paste_slot(song, clip.track_slots[c], target[c], at, merge, clip.clip_length, repeats)) return 0;
   }
   return 1;
 }

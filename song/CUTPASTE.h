@@ -23,7 +23,7 @@ struct ClipSlot {
 };
 
 struct Clipboard {
-  std::array<ClipSlot, NUM_TRACKS> slots;
+  std::array<ClipSlot, NUM_TRACKS> track_slots;
   uint32_t clip_length = 0;
 
   bool clipboard_has_data() const;

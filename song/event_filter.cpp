@@ -30,19 +30,7 @@ inline bool holds(const Condition& c, int64_t x) {
   return relation_holds(c.relation, x, c.a, c.b);
 }
 
-struct Range {
-  int32_t low, high;
-};
-
-Range data1_range(int kind) {
-  if (kind == FILTER_NOTES || kind == FILTER_KEY_AFTER_TOUCH) return {0, 139};
-  if (kind == FILTER_PITCH_BEND) return {-8192, 8191};
-  return {0, 127};
-}
-
-Range data2_range(int kind) {
-  return kind == FILTER_NOTES ? Range{1, 127} : Range{0, 127};
-}
+using Range = FilterRange;
 
 bool inside(const Condition& c, Range r) {
   return c.a >= r.low && c.a <= r.high && c.b >= r.low && c.b <= r.high;
@@ -53,6 +41,16 @@ bool shows_data2(int kind) {
 }
 
 }  // namespace
+
+FilterRange data1_range(int kind) {
+  if (kind == FILTER_NOTES || kind == FILTER_KEY_AFTER_TOUCH) return {0, 139};
+  if (kind == FILTER_PITCH_BEND) return {-8192, 8191};
+  return {0, 127};
+}
+
+FilterRange data2_range(int kind) {
+  return kind == FILTER_NOTES ? FilterRange{1, 127} : FilterRange{0, 127};
+}
 
 FilterTest::FilterTest(const Song& song, const EventFilter& filter) : song_(song), filter_(filter) {
   build_tables();

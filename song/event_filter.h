@@ -161,6 +161,13 @@ inline bool relation_uses_b(int relation) {
   return relation == REL_INSIDE || relation == REL_OUTSIDE;
 }
 
+// The values a kind's Data 1 and Data 2 take (note names are pitches 0-139).
+struct FilterRange {
+  int32_t low, high;
+};
+FilterRange data1_range(int kind);
+FilterRange data2_range(int kind);
+
 // The dialog's New button: the initial state, the beat box kept, the duration's B 65535.
 void filter_new(EventFilter& filter);
 // Choosing a kind in the dialog loads that kind's data defaults.

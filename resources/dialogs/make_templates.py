@@ -344,6 +344,35 @@ define("KEYSELECT", "Key", [
     [LB(100, 22, 8)],
 ])
 
+define("ABOUTBOX", "About Morvane", [
+    [L("Morvane")],
+    [L("", id=100, width=24)],
+    [L("A multi-track MIDI sequencer")],
+], [B(1, "OK", default=True)])
+
+define("METER", "Meter", [
+    [L("&Beats:", 132), S(132, 373, 374, 2)],
+    [SPAN(G("Beat Length", [[R(375, "1"), R(376, "2"), R(377, "4")],
+                            [R(378, "8"), R(379, "16"), R(380, "32")]]), 2)],
+])
+
+define("TRKSTATUS", "Track Status", [
+    [R(410, "&Play")],
+    [R(411, "&Mute")],
+])
+
+define("TRKSELECT", "Track Select", [
+    [LB(100, 24, 12)],
+])
+
+define("STRIP", "Strip", [
+    [G("Event Type", [[R(430, "&Note")], [R(431, "Channel &After Touch")],
+                      [R(432, "&Key After Touch")], [R(433, "Pitch &Bend")],
+                      [R(434, "&Control Change")], [R(435, "&Program Change")],
+                      [R(436, "&System Exclusive")]])],
+    [L("C&hannel", 210), CB(210, 6)],
+])
+
 
 def filter_row(label, relation, a, b, steps, value_label=None):
     return [L(label, relation), CB(relation, 12),

@@ -35,6 +35,7 @@ struct DlgEntry {
   int low = 0, high = 0;
   int limit = 0;  // the most characters of a text or name field
   const std::vector<std::string>* names = nullptr;
+  bool wraps = true;  // the up and down buttons wrap at the limits instead of stopping
 
   static DlgEntry number(int id, int& v, int low, int high, DlgKind kind = DLG_NUMBER) {
     return {id, true, kind, &v, nullptr, low, high, 6};
@@ -63,6 +64,13 @@ struct DlgDescriptor {
 
   // The entry of a control, or null.
   DlgEntry* find(int id);
+
+  // Appending entries: a number with its up and down buttons (0: none), a radio group bound
+  // to one variable, check boxes.
+  void add_number(int id, int& v, int low, int high, int up = 0, int down = 0,
+                  DlgKind kind = DLG_NUMBER);
+  void add_radios(int first, int last, int& v);
+  void add_check(int id, int& v) { entries.push_back(DlgEntry::check(id, v)); }
 };
 
 // The dialog results.

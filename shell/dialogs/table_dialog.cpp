@@ -5,6 +5,7 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QSignalBlocker>
 
 #include "engine/engine.h"
 #include "shell/dialogs/field_text.h"
@@ -24,9 +25,9 @@ bool is_name_kind(DlgKind k) {
   return k == DLG_NAME || k == DLG_NAME_KEY;
 }
 
-int wrap(int v, int low, int high) {
-  if (v > high) return low;
-  if (v < low) return high;
+int wrap(int v, int low, int high, bool wraps) {
+  if (v > high) return wraps ? low : high;
+  if (v < low) return wraps ? high : low;
   return v;
 }
 
@@ -56,6 +57,16 @@ void fill_list(QWidget* w, const std::vector<std::string>& names) {
 
 }  // namespace
 
+void DlgDescriptor::add_number(int id, int& v, int low, int high, int up, int down, DlgKind kind) {
+  entries.push_back(DlgEntry::number(id, v, low, high, kind));
+  if (up) entries.push_back(DlgEntry::up(up));
+  if (down) entries.push_back(DlgEntry::down(down));
+}
+
+void DlgDescriptor::add_radios(int first, int last, int& v) {
+  for (int id = first; id <= last; ++id) entries.push_back(DlgEntry::radio(id, v, first, last));
+}
+
 DlgEntry* DlgDescriptor::find(int id) {
   for (DlgEntry& e : entries)
     if (e.id == id) return &e;
@@ -65,6 +76,8 @@ DlgEntry* DlgDescriptor::find(int id) {
 void DLGHANDLER::show(TemplateDialog& dialog, const DlgEntry& e) {
   QWidget* w = dialog.control(e.id);
   if (!w) return;
+  // What the dialog shows is no choice of the user's: no notifications for it.
+  const QSignalBlocker quiet(w);
   if (auto* edit = qobject_cast<QLineEdit*>(w)) {
     if (e.limit > 0) edit->setMaxLength(e.limit);
     if (is_text_kind(e.kind)) edit->setText(QString::fromStdString(*e.text));
@@ -85,10 +98,13 @@ void DLGHANDLER::show(TemplateDialog& dialog, const DlgEntry& e) {
 
 void DLGHANDLER::init(TemplateDialog& dialog) {
   for (const DlgEntry& e : d_.entries) {
+    // A table and its template that disagree are the program's fault, not the user's.
+    if (!dialog.control(e.id)) ReportAssertion(host_, "control != nullptr", "DLGHANDLER", __LINE__);
     show(dialog, e);
     if (QWidget* w = dialog.control(e.id)) w->setEnabled(e.enabled);
   }
   focus_first(dialog);
+  if (rules_.init) rules_.init(dialog);
 }
 
 void DLGHANDLER::focus_first(TemplateDialog& dialog) {
@@ -113,7 +129,7 @@ void DLGHANDLER::select_field(TemplateDialog& dialog, int id) {
 
 void DLGHANDLER::command(TemplateDialog& dialog, int id, Notify notify) {
   if (notify == Notify::Focused) focused_ = id;
-  if (own_command(dialog, id, notify) || notify != Notify::Clicked) return;
+  if ((rules_.command && rules_.command(dialog, id, notify)) || notify != Notify::Clicked) return;
   if (id == IDOK) return ok(dialog);
   if (id == IDCANCEL) return dialog.done(DLG_CANCEL);
   if (id == IDYES || id == IDNO) return dialog.done(id);
@@ -140,11 +156,11 @@ void DLGHANDLER::step(TemplateDialog& dialog, size_t index, int delta) {
     const auto shown = parse_field_number(edit->text());
     const int from =
         shown ? static_cast<int>(std::clamp<int64_t>(*shown, e.low - 1, e.high + 1)) : *e.value;
-    edit->setText(QString::number(wrap(from + delta, e.low, e.high)));
+    edit->setText(QString::number(wrap(from + delta, e.low, e.high, e.wraps)));
   } else if (is_name_kind(e.kind)) {
     int at = find_name(*e.names, edit->text());
     if (at < 0) at = *e.value;
-    edit->setText(QString::fromStdString((*e.names)[wrap(at + delta, e.low, e.high)]));
+    edit->setText(QString::fromStdString((*e.names)[wrap(at + delta, e.low, e.high, true)]));
   }
 }
 
@@ -196,7 +212,7 @@ void DLGHANDLER::ok(TemplateDialog& dialog) {
     select_field(dialog, e.id);
     return;
   }
-  if (const int refused = check_ok(dialog)) {
+  if (const int refused = rules_.check ? rules_.check(dialog) : 0) {
     restore();
     select_field(dialog, refused);
     return;
@@ -221,8 +237,8 @@ void DLGHANDLER::midi_input(TemplateDialog& dialog, int command, int32_t param) 
   edit->selectAll();
 }
 
-int RunTableDialog(DlgDescriptor& descriptor, QWidget* owner, Host& host) {
-  DLGHANDLER handler(descriptor, host);
+int RunTableDialog(DlgDescriptor& descriptor, QWidget* owner, Host& host, DlgRules rules) {
+  DLGHANDLER handler(descriptor, host, std::move(rules));
   return run_template(QString::fromStdString(descriptor.resource), owner, handler);
 }
 

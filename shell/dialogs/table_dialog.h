@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 
 #include "shell/dialogs/dlg_table.h"
 #include "shell/dialogs/template_dialog.h"
@@ -14,28 +15,31 @@ namespace morvane::dialogs {
 inline constexpr int MSG_OUT_OF_RANGE = 17;
 inline constexpr int MSG_INVALID_ENTRY = 23;
 
+// A dialog's own rules beyond the table.
+struct DlgRules {
+  // After the table's values are shown and the focus set.
+  std::function<void(TemplateDialog&)> init;
+  // A control notification the dialog handles itself; true when handled.
+  std::function<bool(TemplateDialog&, int id, Notify)> command;
+  // After every entry was read back on OK: 0 accepts, else the id of the control to select
+  // (its message already shown; the variables then go back to what they were).
+  std::function<int(TemplateDialog&)> check;
+};
+
 class DLGHANDLER : public DialogProc {
  public:
-  DLGHANDLER(DlgDescriptor& descriptor, Host& host) : d_(descriptor), host_(host) {}
+  DLGHANDLER(DlgDescriptor& descriptor, Host& host, DlgRules rules = {})
+      : d_(descriptor), host_(host), rules_(std::move(rules)) {}
 
   void init(TemplateDialog& dialog) override;
   void command(TemplateDialog& dialog, int id, Notify notify) override;
   void midi_input(TemplateDialog& dialog, int command, int32_t param) override;
 
- protected:
-  // A dialog's own rules beyond the table: a control notification it handles itself (true
-  // when handled), and a check after every entry was read back on OK, returning 0 to accept
-  // or the id of the control to select (its message already shown).
-  virtual bool own_command(TemplateDialog&, int /*id*/, Notify) { return false; }
-  virtual int check_ok(TemplateDialog&) { return 0; }
-
-  // Shows an entry's variable in its control.
+  // Shows an entry's variable in its control (after the dialog changed the entry).
   void show(TemplateDialog& dialog, const DlgEntry& entry);
   // Selects a control's text and gives it the focus.
   static void select_field(TemplateDialog& dialog, int id);
   void ok(TemplateDialog& dialog);
-  Host& host() { return host_; }
-  DlgDescriptor& descriptor() { return d_; }
 
  private:
   // Reads one entry back; 0 with the message shown when its text is refused.
@@ -45,11 +49,12 @@ class DLGHANDLER : public DialogProc {
 
   DlgDescriptor& d_;
   Host& host_;
+  DlgRules rules_;
   int focused_ = -1;  // the id of the control that has the focus
 };
 
 // Runs the dialog of a table modally; returns DLG_OK, DLG_CANCEL, DLG_YES or DLG_NO, or -1
 // when its template is missing.
-int RunTableDialog(DlgDescriptor& descriptor, QWidget* owner, Host& host);
+int RunTableDialog(DlgDescriptor& descriptor, QWidget* owner, Host& host, DlgRules rules = {});
 
 }  // namespace morvane::dialogs

@@ -39,7 +39,7 @@ TEST_F(ClipboardTest, CopyMakesTimesRelativeAndRoundsTheLengthToABar) {
   ASSERT_EQ(copy_to_clipboard(song, clip, filter), 1);
   EXPECT_EQ(clip.clip_length, 2880u);
   std::vector<uint32_t> copied;
-  for (const Event& e : clip.slots[0].events) copied.push_back(e.time);
+  for (const Event& e : clip.track_slots[0].events) copied.push_back(e.time);
   EXPECT_EQ(copied, (std::vector<uint32_t>{40, 140, 1840, 3040}));  // the last note whole
   EXPECT_TRUE(clip.clipboard_has_data());
   for (const Event& e : track(0)) EXPECT_FALSE(e.is_marked());
@@ -49,7 +49,7 @@ TEST_F(ClipboardTest, ANoteOffWhoseNoteStartsBeforeTheRegionIsNeitherCopiedNorRe
   set_track(0, {on(0), off(1000), on(1100, 62), off(1200, 62)});
   add_region(song, 960, 2000);
   ASSERT_EQ(copy_to_clipboard(song, clip, filter), 1);
-  EXPECT_EQ(clip.slots[0].events.size(), 2u);
+  EXPECT_EQ(clip.track_slots[0].events.size(), 2u);
   ASSERT_EQ(remove_marked(song, filter, false), 1);
   EXPECT_EQ(times(0), (std::vector<uint32_t>{0, 1000}));
 }
