@@ -41,8 +41,11 @@ QString text_of(TemplateDialog& dialog, int id) {
   return edit ? edit->text() : QString();
 }
 
+// Radio buttons and check boxes take clicks on their box and text only, so the click goes near
+// the left edge rather than to the middle of a stretched button.
 void click(TemplateDialog& dialog, int id) {
-  if (auto* b = dialog.control_as<QAbstractButton>(id)) QTest::mouseClick(b, Qt::LeftButton);
+  if (auto* b = dialog.control_as<QAbstractButton>(id))
+    QTest::mouseClick(b, Qt::LeftButton, {}, QPoint(std::min(6, b->width() / 2), b->height() / 2));
 }
 
 bool checked(TemplateDialog& dialog, int id) {
