@@ -7,7 +7,6 @@
 
 #include "commands/batch_edit.h"
 #include "commands/command_table.h"
-#include "commands/key_signature.h"
 #include "shell/dialogs/tests/dialog_fixture.h"
 #include "shell/dialogs/tests/session_fixture.h"
 #include "testing/qt/qt_test_registry.h"
@@ -172,19 +171,18 @@ const Case CASES[] = {
      }},
 };
 
-// morvane-cli edit's run on the same song.
-int run_batch(song::Song& song, const Case& c) {
+// morvane-cli edit's run: a session of its own, as the tool makes one, on the same song.
+struct BatchRun {
   morvane::testing::TestHost host;
-  song.host = &host;
-  song::KeyTables keys;
-  if (!commands::set_key(song, song.seqinfo.key, keys)) keys.note_names = song::note_name_table(0);
-  commands::EditState state;
-  commands::CommandContext ctx{song, state, nullptr};
-  std::string error;
-  const int result = commands::batch_edit(ctx, keys, c.operation, c.options, error);
-  song.host = nullptr;
-  return result;
-}
+  session::Session session{host};
+  int result = -1;
+
+  explicit BatchRun(const Case& c) {
+    fill_test_song(session.song);
+    std::string error;
+    result = commands::batch_edit(session, c.operation, c.options, error);
+  }
+};
 
 }  // namespace
 
@@ -202,15 +200,16 @@ class EditDialogsTest : public QObject {
       QVERIFY2(run_with_dialog(s, c.command, c.fill) == 1, c.name);
       QVERIFY2(s.host.boxes.empty(), c.name);
 
-      song::Song batch;
-      fill_test_song(batch);
-      QVERIFY2(run_batch(batch, c) == commands::BATCH_DONE, c.name);
-      QVERIFY2(same_tracks(s.session->song, batch),
-               qPrintable(QString("%1: %2").arg(c.name, track_difference(s.session->song, batch))));
+      BatchRun batch(c);
+      const song::Song& batch_song = batch.session.song;
+      QVERIFY2(batch.result == commands::BATCH_DONE, c.name);
+      QVERIFY2(
+          same_tracks(s.session->song, batch_song),
+          qPrintable(QString("%1: %2").arg(c.name, track_difference(s.session->song, batch_song))));
 
       song::Song untouched;
       fill_test_song(untouched);
-      QVERIFY2(!same_tracks(untouched, batch), c.name);
+      QVERIFY2(!same_tracks(untouched, batch_song), c.name);
     }
   }
 
