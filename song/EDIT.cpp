@@ -9,6 +9,7 @@
 
 #include "song/CONDUCT.h"
 #include "song/messages.h"
+#include "song/time_sort.h"
 
 namespace morvane::song {
 
@@ -59,27 +60,6 @@ const Event* first_not_before(const Event* begin, const Event* end, uint32_t tim
   }
   const Event* high = std::min(low + step, end);
   return std::lower_bound(low, high, time, [](const Event& e, uint32_t t) { return e.time < t; });
-}
-
-// Sorts records by time, stably: a least-significant-digit radix sort on 11-bit digits that
-// skips the digits all records share. Returns 0 when the work buffer cannot be had.
-int radix_sort_by_time(Event* begin, Event* end) {
-  const size_t n = static_cast<size_t>(end - begin);
-  auto work = allocate_events(static_cast<uint32_t>(n));
-  if (!work) return 0;
-  Event* from = begin;
-  Event* to = work.get();
-  for (int shift = 0; shift < 32; shift += 11) {
-    uint32_t counts[2048] = {};
-    for (size_t i = 0; i < n; ++i) ++counts[(from[i].time >> shift) & 2047];
-    if (counts[(from[0].time >> shift) & 2047] == n) continue;
-    uint32_t sum = 0;
-    for (uint32_t& c : counts) sum += std::exchange(c, sum);
-    for (size_t i = 0; i < n; ++i) to[counts[(from[i].time >> shift) & 2047]++] = from[i];
-    std::swap(from, to);
-  }
-  if (from != begin) std::copy(from, from + n, begin);
-  return 1;
 }
 
 void release_sysex_of(Song& song, const Event* begin, const Event* end) {
@@ -314,7 +294,7 @@ void sort_track(Song& song, int track) {
     last = std::find_if(begin, last, [](const Event& e) { return e.is_end(); });
   }
   const auto earlier = [](const Event& a, const Event& b) { return a.time < b.time; };
-  if (!std::is_sorted(begin, last, earlier) && !radix_sort_by_time(begin, last)) {
+  if (!std::is_sorted(begin, last, earlier) && !sort_by_time(begin, last)) {
     ShowOutOfMemory(*song.host);
     return;
   }

@@ -1,4 +1,7 @@
 // Sorting a track: stable by time, note-ons before note-offs of one key at one time.
+#include <algorithm>
+#include <random>
+
 #include "song/tests/song_fixture.h"
 
 namespace morvane::song {
@@ -28,6 +31,57 @@ TEST_F(SortTrack, IsStableAcrossTheWholeTimeRange) {
   for (const Event& e : track(0))
     if (!e.is_end()) order.push_back(e.data1);
   EXPECT_EQ(order, (std::vector<int>{6, 1, 3, 2, 5, 4, 0, 7}));
+}
+
+// Tracks of 5,000 records, many sharing a time, put out of order the ways edits do it: a few
+// records moved a little, a few moved far either way, a run moved later, many moved by one
+// place, everything shuffled. Each record carries its place in data1/data2, so the order
+// of records of one time shows.
+TEST_F(SortTrack, GivesTheOrderOfAStableSortWhateverTheDisorder) {
+  enum Disorder { NEAR_SWAPS, FAR_MOVES, RUN_MOVED_LATER, EVERY_THIRD_LATE, SHUFFLED };
+  constexpr uint32_t N = 5000;
+  for (const Disorder disorder :
+       {NEAR_SWAPS, FAR_MOVES, RUN_MOVED_LATER, EVERY_THIRD_LATE, SHUFFLED}) {
+    SCOPED_TRACE(disorder);
+    std::mt19937 random(disorder + 1);
+    std::vector<Event> v;
+    for (uint32_t i = 0; i < N; ++i)
+      v.push_back(make_event(0xC0, (i / 3) * 10, static_cast<uint8_t>(i & 0x7F),
+                             static_cast<uint8_t>(i >> 7)));
+    switch (disorder) {
+      case NEAR_SWAPS:
+        for (uint32_t k = 0; k < N / 100; ++k) {
+          const uint32_t at = random() % (N - 10);
+          std::swap(v[at], v[at + 1 + random() % 8]);
+        }
+        break;
+      case FAR_MOVES:
+        for (uint32_t k = 0; k < N / 100; ++k) {
+          const uint32_t from = random() % N, to = random() % N;
+          const Event e = v[from];
+          v.erase(v.begin() + from);
+          v.insert(v.begin() + to, e);
+        }
+        break;
+      case RUN_MOVED_LATER:
+        std::rotate(v.begin() + 1000, v.begin() + 1040, v.begin() + 1400);
+        break;
+      case EVERY_THIRD_LATE:
+        for (uint32_t i = 0; i < N; i += 3) v[i].time += 14;
+        break;
+      case SHUFFLED:
+        std::shuffle(v.begin(), v.end(), random);
+    }
+    std::vector<Event> expected = v;
+    std::stable_sort(expected.begin(), expected.end(),
+                     [](const Event& a, const Event& b) { return a.time < b.time; });
+    v.push_back(end_event());
+    testing::set_track_array(song, 0, v);
+    sort_track(song, 0);
+    auto sorted = track(0);
+    sorted.pop_back();
+    EXPECT_EQ(sorted, expected);
+  }
 }
 
 TEST_F(SortTrack, PutsTheNoteOnBeforeANoteOffOfTheSameKeyAtTheSameTime) {
