@@ -3,7 +3,7 @@ BUILD ?= build
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?=
 
-.PHONY: run build test test-alsa bench fuzz setup clean screenshots
+.PHONY: run build test test-alsa bench clipping fuzz setup clean screenshots
 
 run: setup build
 	$(BUILD)/bin/morvane-cli dump --demo
@@ -28,6 +28,10 @@ bench:
 	cmake -S . -B $(BUILD)-bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DMORVANE_BENCH=ON
 	cmake --build $(BUILD)-bench -j $(JOBS)
 	bash bench/run $(BUILD)-bench
+
+# Renders every corpus song and reports how much of each clips (none should).
+clipping: build
+	bash bench/render_clipping $(BUILD)
 
 fuzz:
 	cmake -S . -B $(BUILD)-fuzz -G Ninja -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DMORVANE_FUZZ=ON

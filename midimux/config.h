@@ -19,7 +19,7 @@ struct Config {
 
   std::string soundfont = "/usr/share/sounds/sf2/FluidR3_GM.sf2";
   std::string audio_driver;  // empty: FluidSynth's own choice
-  double synth_gain = 0.6;
+  double synth_gain = 0.2;  // FluidSynth's own level: loud General MIDI songs stay below full scale
   int sample_rate = 44100;
 
   std::string alsa_client_name = "Morvane";

@@ -6,9 +6,11 @@
 #include <atomic>
 #include <cstring>
 #include <mutex>
+#include <optional>
 #include <vector>
 
 #include "midimux/backends/backend.h"
+#include "midimux/backends/limiter.h"
 #include "midimux/backends/wav_writer.h"
 
 namespace morvane::midimux {
@@ -58,6 +60,7 @@ class SynthBackend : public Backend {
 
  private:
   bool start_audio(const std::string& configured);
+  void write_limited();
 
   fluid_settings_t* settings_ = nullptr;
   fluid_synth_t* synth_ = nullptr;
@@ -66,7 +69,9 @@ class SynthBackend : public Backend {
   int rate_ = 44100;
   int64_t rendered_frames_ = 0;
   WavWriter wav_;
-  std::vector<int16_t> buffer_;
+  std::optional<Limiter> limiter_;  // while rendering
+  std::vector<float> buffer_;
+  std::vector<int16_t> limited_;
 };
 
 SynthBackend::SynthBackend(const Config& cfg, bool virtual_clock) : rate_(cfg.sample_rate) {
@@ -177,16 +182,30 @@ void SynthBackend::advance_to(int64_t now_ns) {
   buffer_.resize(CHUNK * 2);
   while (rendered_frames_ < target) {
     const int frames = static_cast<int>(std::min(CHUNK, target - rendered_frames_));
-    fluid_synth_write_s16(synth_, frames, buffer_.data(), 0, 2, buffer_.data(), 1, 2);
-    wav_.write(buffer_.data(), static_cast<size_t>(frames));
+    fluid_synth_write_float(synth_, frames, buffer_.data(), 0, 2, buffer_.data(), 1, 2);
+    limited_.clear();
+    limiter_->process(buffer_.data(), static_cast<size_t>(frames), limited_);
+    write_limited();
     rendered_frames_ += frames;
   }
 }
 
+void SynthBackend::write_limited() {
+  wav_.write(limited_.data(), limited_.size() / 2);
+}
+
+// A render goes through the limiter, so that no song clips whatever the gain.
 int SynthBackend::render_wav(const char* path, int64_t now_ns) {
   if (!synth_ || !available()) return 0;
-  if (!path) return wav_.finish() ? 1 : 0;
+  if (!path) {
+    if (!wav_.is_open()) return 0;
+    limited_.clear();
+    limiter_->flush(limited_);
+    write_limited();
+    return wav_.finish() ? 1 : 0;
+  }
   rendered_frames_ = static_cast<int64_t>(static_cast<__int128>(now_ns) * rate_ / 1'000'000'000);
+  limiter_.emplace(rate_, 2);
   return wav_.open(path, rate_, 2) ? 1 : 0;
 }
 

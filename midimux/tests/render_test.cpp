@@ -53,7 +53,7 @@ TEST(Render, TheWavIsSoundWhereNotesPlayAndSilentWhereNoneDo) {
   const auto samples = read_wav(wav);
   ASSERT_EQ(samples.size(), 6u * 44100 * 2);
   EXPECT_LT(peak(samples, 0.0, 0.99), 64);
-  EXPECT_GT(peak(samples, 1.01, 1.5), 2000);
+  EXPECT_GT(peak(samples, 1.01, 1.5), 1000);
   EXPECT_LT(peak(samples, 5.0, 6.0), 64);
 }
 
