@@ -17,6 +17,7 @@ namespace {
 constexpr int MSG_TOO_MANY_HANGING = 86;
 constexpr int MSG_NOTES_TRUNCATED = 87;
 constexpr int HANGING_LIMIT = 100;
+constexpr int MSG_INPUT_LOST = 121;
 
 uint8_t take_byte(MxBlockHeader* h) {
   uint8_t b = 0;
@@ -174,6 +175,7 @@ void Engine::FinishRecording() {
   const int track = record_track;
   take_full = false;
   take.push_back(song::end_event(song_pos));
+  report_lost_input();  // before the question: the take is not all that was played
   bool keep = false;
   if (take.size() >= 2)
     keep = host().message_box("Save recording?", CAPTION, Buttons::YesNo, Icon::Question, true) ==
@@ -183,6 +185,20 @@ void Engine::FinishRecording() {
   if (song.tempo_take_allocated) song::finish_tempo_take(song, tempo_owned, stored);
   post_notice(song.host, ViewNotice::refresh());
   if (ui) ui->track_row_changed(track);
+}
+
+void Engine::input_lost_posted(int32_t count) {
+  if (count > 0) input_lost += static_cast<uint32_t>(count);
+  if (!recording_) report_lost_input();
+}
+
+void Engine::report_lost_input() {
+  if (input_lost == 0) return;
+  std::string text = host().load_string(MSG_INPUT_LOST);
+  if (const size_t at = text.find("%u"); at != std::string::npos)
+    text.replace(at, 2, std::to_string(input_lost));
+  input_lost = 0;
+  host().message_box(text, CAPTION, Buttons::Ok, Icon::Exclamation, false);
 }
 
 bool Engine::apply_take(bool keep) {

@@ -274,6 +274,7 @@ class Engine : public song::EngineLink {
   bool sysex_in = false;
   Event sysex_record{};
   std::vector<uint8_t> sysex_bytes;
+  uint32_t input_lost = 0;  // MIDI input messages the driver lost that the user was not told of
 
   // Transport state.
   std::array<ButtonState, BUTTON_COUNT> buttons{};
@@ -342,6 +343,9 @@ class Engine : public song::EngineLink {
   void finish_sysex_input();
   void input_to_commands();
   bool apply_take(bool keep);
+  // The driver lost input (its backlog was full): told at once, or at the end of a recording.
+  void input_lost_posted(int32_t count);
+  void report_lost_input();
   bool install_take(std::vector<Event>& array);
   std::unique_ptr<Event[]> recorded_array(std::vector<Event>& a, bool replace, uint32_t& count);
   void release_chains(std::span<const Event> events);

@@ -139,6 +139,9 @@ void Engine::parameter_changed(uint32_t param, int32_t value) {
       s.beat_unit = static_cast<uint16_t>(song::WHOLE_NOTE_TICKS / v);
       redraw(Field::Meter);
       break;
+    case MX_PARAM_INPUT_LOST:
+      input_lost_posted(value);
+      break;
     case TRACK_CHANNEL_PARAM:
     case TRACK_PORT_PARAM:
       track_setting_posted(param, static_cast<uint32_t>(value) >> 16);

@@ -204,6 +204,7 @@ class Core {
 
   std::deque<PendingInput> input_backlog_;
   size_t backlog_bytes_ = 0;
+  uint64_t input_lost_ = 0;  // messages lost since the program was last told
 
   std::vector<Notification> pending_;
   bool dispatching_ = false;

@@ -1,14 +1,17 @@
 // MIDI input: each message is echoed when echo is on, time-stamped with the song position and
 // written into the sequencer input ring (status, time in ticks, data bytes; sysex as 0xF0 and
 // its time, the data, 0xF7 and its time). Messages wait in a bounded backlog while the ring
-// is full. Also the direct port's queue, which the driver thread empties at once.
+// is full; what finds the backlog full too is lost, and the program is told how much once it
+// reads the ring again. Also the direct port's queue, which the driver thread empties at once.
 #include "midimux/core.h"
 
 namespace morvane::midimux {
 
 namespace {
 
-constexpr size_t BACKLOG_LIMIT = 64 * 1024;
+// Enough for ten seconds of a dense performance (10,000 channel messages a second, 7 bytes
+// each in the ring's form) while the program's thread does not read its input.
+constexpr size_t BACKLOG_LIMIT = 10 * 10000 * 7;
 constexpr size_t STAMPED_HEADER = 5;  // status and four time bytes
 
 void put_time(std::vector<uint8_t>& out, uint32_t tick) {
@@ -77,6 +80,7 @@ void Core::take_message(int input, const uint8_t* msg, size_t len, int64_t now) 
   }
   if (backlog_bytes_ + p.bytes.size() > BACKLOG_LIMIT) {
     Stats::bump(stats_.input_dropped);
+    ++input_lost_;
     return;
   }
   backlog_bytes_ += p.bytes.size();
@@ -114,6 +118,11 @@ void Core::pump_input() {
     backlog_bytes_ = 0;
   }
   if (wrote) post(MX_NOTIFY_INPUT, 0, 0);
+  if (wrote && input_lost_ > 0) {
+    post(MX_NOTIFY_PARAM, MX_PARAM_INPUT_LOST,
+         static_cast<int32_t>(std::min<uint64_t>(input_lost_, INT32_MAX)));
+    input_lost_ = 0;
+  }
 }
 
 void Core::pump_direct(int64_t now) {

@@ -245,6 +245,25 @@ TEST_F(Recording, AFloodOfInputIsKeptWhole) {
   EXPECT_TRUE(host.texts() == Strings{"Save recording?"});
 }
 
+TEST_F(Recording, InputTheDriverLostIsToldWithItsCount) {
+  const std::string lost_5000 =
+      "5000 MIDI input messages were lost: the program did not read its input in time.";
+  start(0);
+  input({0x90, 60, 100}, 10);
+  input({0x80, 60, 0}, 20);
+  notify_input();
+  engine.handle_notification(MX_NOTIFY_PARAM, MX_PARAM_INPUT_LOST, 3000);
+  engine.handle_notification(MX_NOTIFY_PARAM, MX_PARAM_INPUT_LOST, 2000);
+  EXPECT_TRUE(host.texts().empty());  // nothing interrupts the performance
+  stop(100);
+  EXPECT_EQ(host.texts(), (Strings{lost_5000, "Save recording?"}));
+  // While nothing records the user hears of it at once, and only of what is new.
+  engine.handle_notification(MX_NOTIFY_PARAM, MX_PARAM_INPUT_LOST, 7);
+  EXPECT_EQ(host.texts().back(),
+            "7 MIDI input messages were lost: the program did not read its input in time.");
+  EXPECT_EQ(host.texts().size(), 3u);
+}
+
 TEST_F(Recording, ATakeStopsGrowingAtTheLimitOfATrack) {
   start(0);
   for (uint32_t i = 0; i < TAKE_LIMIT + 500; ++i) {

@@ -77,5 +77,34 @@ TEST(Ring, InputWaitsWhileItsRingIsFullAndArrivesWhole) {
   EXPECT_GE(d.notices_of(MX_NOTIFY_INPUT).size(), 2u);
 }
 
+TEST(Ring, TheInputBacklogHoldsSecondsOfADensePerformanceAndTellsWhatWasLost) {
+  VirtualDriver d;
+  const uint8_t note[3] = {0x90, 60, 100};
+  // Five seconds at 10,000 messages a second while the program reads nothing: all kept.
+  for (int i = 0; i < 50000; ++i) ASSERT_EQ(MxInjectInput(0, note, 3), 1);
+  EXPECT_EQ(d.stats().input_dropped, 0u);
+  for (int read = 0; read < 50000;) {
+    if (d.read_input().size() == 7u)
+      ++read;
+    else
+      d.advance_ms(5);  // the driver moves more of its backlog into the ring
+  }
+  const auto lost = [&] {
+    std::vector<int32_t> counts;
+    for (const Notice& n : d.notices_of(MX_NOTIFY_PARAM))
+      if (n.wparam == MX_PARAM_INPUT_LOST) counts.push_back(n.lparam);
+    return counts;
+  };
+  EXPECT_TRUE(lost().empty());
+  // Past the ring (114 notes) and ten seconds' worth of backlog the rest is lost, and the
+  // program hears how much once it reads the ring again.
+  for (int i = 0; i < 114 + 100000 + 5000; ++i) MxInjectInput(0, note, 3);
+  EXPECT_EQ(d.stats().input_dropped, 5000u);
+  EXPECT_TRUE(lost().empty());
+  d.read_input();
+  d.advance_ms(5);
+  EXPECT_EQ(lost(), std::vector<int32_t>{5000});
+}
+
 }  // namespace
 }  // namespace morvane::midimux::testing

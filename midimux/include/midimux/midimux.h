@@ -150,10 +150,15 @@ void MxReset(void);
 
 /* Parameters beyond the classic table. */
 enum MxExtraParam {
-  MX_PARAM_PLAY_PRESSED = 32,  /* posted only (0x1190): normal play again after fast forward */
-  MX_PARAM_POSITION = 40,      /* get: the song position in ticks, at any time */
-  MX_PARAM_OUTPUT_FAILED = 120 /* posted only (0x1190): lparam = the output that failed while
-                                  playing and was closed; MxOutputInfo gives the reason */
+  MX_PARAM_PLAY_PRESSED = 32,   /* posted only (0x1190): normal play again after fast forward */
+  MX_PARAM_POSITION = 40,       /* get: the song position in ticks, at any time */
+  MX_PARAM_OUTPUT_FAILED = 120, /* posted only (0x1190): lparam = the output that failed while
+                                   playing and was closed; MxOutputInfo gives the reason */
+  MX_PARAM_INPUT_LOST = 121     /* posted only (0x1190): lparam = MIDI input messages lost since
+                                   the last such notice, because the input ring and the
+                                   driver's backlog behind it were full (the program did not
+                                   read the ring for seconds); posted once the ring is read
+                                   again */
 };
 
 /* Counters of input the driver skipped, clamped or dropped instead of playing. They only
