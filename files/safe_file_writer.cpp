@@ -279,7 +279,8 @@ bool SafeFileWriter::finish_replacement() {
 }
 
 bool SafeFileWriter::finish_in_place() {
-  if (flush() && ::fsync(fd_) != 0) error_ = errno;
+  // A device or pipe written in place may not sync (EINVAL); what it took is all there is.
+  if (flush() && ::fsync(fd_) != 0 && errno != EINVAL) error_ = errno;
   if (error_ != 0) {
     discard();
     return false;

@@ -201,6 +201,12 @@ TEST_F(SafeSave, DanglingLinkGetsTheFileItNames) {
   EXPECT_EQ(read_bytes(dir / "made.sng").size(), 13537u);
 }
 
+TEST_F(SafeSave, SaveToADeviceWritesThroughItAndLeavesItADevice) {
+  ASSERT_EQ(write_song_file(song, "/dev/null"), 1);
+  EXPECT_TRUE(std::filesystem::is_character_file("/dev/null"));
+  EXPECT_TRUE(texts().empty());
+}
+
 TEST_F(SafeSave, AnotherUsersFileKeepsItsOwner) {
   if (::geteuid() != 0) GTEST_SKIP() << "only root can give a file to another user";
   const std::string file = (dir / "theirs.sng").string();
