@@ -53,6 +53,11 @@ def SPAN(cell, columns):
     return ("span", cell, columns)
 
 
+def ROW(*cells):
+    """Cells side by side in one grid cell, packed to the left."""
+    return ("row", cells)
+
+
 def B(id, text, default=False):
     return ("button", id, text, default)
 
@@ -160,6 +165,19 @@ class Writer:
                         [("title", "string", escape(title))])
             self.grid(depth + 1, rows)
             self.line(depth, "</widget>")
+        elif kind == "row":
+            _, cells = cell
+            self.line(depth, f'<layout class="QHBoxLayout" name="{self.unique("row")}">')
+            for c in cells:
+                self.line(depth + 1, "<item>")
+                self.cell(depth + 2, c)
+                self.line(depth + 1, "</item>")
+            self.line(depth + 1, "<item>")
+            self.line(depth + 2, '<spacer name="%s"><property name="orientation">'
+                                 '<enum>Qt::Horizontal</enum></property></spacer>'
+                      % self.unique("fill"))
+            self.line(depth + 1, "</item>")
+            self.line(depth, "</layout>")
         elif kind == "button":
             _, id, text, default = cell
             props = [("text", "string", escape(text))]
@@ -292,7 +310,7 @@ define("QUANTIZE", "Quantize", [
                 [SPAN(R(151, "&Other"), 2), SPAN(E(160, 4), 2)]]),
      G("Method", [[R(180, "Note &Coherent")], [R(181, "&Note On Only")],
                   [R(182, "&Duration")]])],
-    [SPAN(L("&Strength:", 505), 1), E(505, 4)],
+    [SPAN(ROW(L("&Strength:", 505), E(505, 4), L("%")), 2)],
 ])
 
 define("SWING", "Swing Quantize", [
@@ -341,7 +359,7 @@ define("PASTE", "Paste", [
 ])
 
 define("KEYSELECT", "Key", [
-    [LB(100, 22, 8)],
+    [LB(100, 22, 10)],
 ])
 
 define("ABOUTBOX", "About Morvane", [
@@ -370,7 +388,7 @@ define("STRIP", "Strip", [
                       [R(432, "&Key After Touch")], [R(433, "Pitch &Bend")],
                       [R(434, "&Control Change")], [R(435, "&Program Change")],
                       [R(436, "&System Exclusive")]])],
-    [L("C&hannel", 210), CB(210, 6)],
+    [ROW(L("C&hannel", 210), CB(210, 6))],
 ])
 
 
@@ -393,8 +411,8 @@ define("EVTFILTER", "Event Filter", [
 
 def file_template(name, caption, song):
     rows = [
-        [L("File &Name:", 490), SPAN(E(490, 30), 2)],
-        [SPAN(L("", id=472, width=40), 3)],
+        [SPAN(ROW(L("File &Name:", 490), E(490, 30)), 2)],
+        [SPAN(L("", id=472, width=40), 2)],
         [L("&Files:", 470), L("&Directories:", 471)],
         [LB(470, 18, 9), LB(471, 18, 9)],
     ]

@@ -2,6 +2,7 @@
 // rows show, note names or numbers and their ranges) and the chosen relations (which values
 // apply); the rest is the table-driven dialog's.
 #include <QComboBox>
+#include <QGridLayout>
 #include <QLabel>
 
 #include "shell/dialogs/qt_dialog_runner.h"
@@ -58,6 +59,26 @@ struct FilterForm {
     return f;
   }
 };
+
+// Shows or hides every widget of a layout item, nested layouts included.
+void set_item_visible(QLayoutItem* item, bool shown) {
+  if (QWidget* w = item->widget()) w->setVisible(shown);
+  if (QLayout* l = item->layout())
+    for (int i = 0; i < l->count(); ++i) set_item_visible(l->itemAt(i), shown);
+}
+
+// Shows or hides the whole template row a control stands in: its labels, fields and buttons.
+void set_row_visible(TemplateDialog& d, int id, bool shown) {
+  QWidget* control = d.control(id);
+  for (QGridLayout* grid : d.findChildren<QGridLayout*>()) {
+    const int at = control ? grid->indexOf(control) : -1;
+    if (at < 0) continue;
+    int row = 0, column = 0, rows = 0, columns = 0;
+    grid->getItemPosition(at, &row, &column, &rows, &columns);
+    for (int c = 0; c < grid->columnCount(); ++c)
+      if (QLayoutItem* item = grid->itemAtPosition(row, c)) set_item_visible(item, shown);
+  }
+}
 
 class FilterDialog {
  public:

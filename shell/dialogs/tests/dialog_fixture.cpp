@@ -62,15 +62,18 @@ bool all_selected(TemplateDialog& dialog, int id) {
   return edit && !edit->text().isEmpty() && edit->selectedText() == edit->text();
 }
 
-void when_dialog_shows(std::function<void(TemplateDialog&)> f) {
-  QTimer::singleShot(0, [f = std::move(f)] {
-    auto* dialog = dynamic_cast<TemplateDialog*>(QApplication::activeModalWidget());
-    if (!dialog) {
-      when_dialog_shows(f);
-      return;
-    }
-    f(*dialog);
-  });
+DialogWatch::DialogWatch(std::function<void(TemplateDialog&)> f) : f_(std::move(f)) {
+  QTimer::singleShot(0, &context_, [this] { poll(); });
+}
+
+void DialogWatch::poll() {
+  auto* dialog = dynamic_cast<TemplateDialog*>(QApplication::activeModalWidget());
+  if (!dialog) {
+    QTimer::singleShot(0, &context_, [this] { poll(); });
+    return;
+  }
+  seen_ = true;
+  f_(*dialog);
 }
 
 }  // namespace morvane::dialogs::testing

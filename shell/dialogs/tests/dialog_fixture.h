@@ -2,6 +2,7 @@
 // opened without a modal loop, and typing and clicking into its controls by id.
 #pragma once
 
+#include <QObject>
 #include <QString>
 #include <functional>
 #include <memory>
@@ -28,7 +29,18 @@ int focused_id(TemplateDialog& dialog);
 // Whether the line edit's whole text is selected.
 bool all_selected(TemplateDialog& dialog, int id);
 
-// Runs f on the modal dialog once it is shown (for code that runs a dialog with exec).
-void when_dialog_shows(std::function<void(TemplateDialog&)> f);
+// Runs f on the modal dialog once it is shown (for code that runs a dialog with exec), as
+// long as the watch lives: a command that opens no dialog leaves nothing waiting behind it.
+class DialogWatch {
+ public:
+  explicit DialogWatch(std::function<void(TemplateDialog&)> f);
+  bool seen() const { return seen_; }
+
+ private:
+  void poll();
+  QObject context_;
+  std::function<void(TemplateDialog&)> f_;
+  bool seen_ = false;
+};
 
 }  // namespace morvane::dialogs::testing

@@ -25,7 +25,7 @@ void choose(TemplateDialog& d, int id, int index) {
 
 // Runs a menu command whose dialog fill completes, then presses OK.
 int run_with_dialog(SessionUnderTest& s, int command, const Fill& fill) {
-  when_dialog_shows([fill](TemplateDialog& d) {
+  DialogWatch watch([fill](TemplateDialog& d) {
     fill(d);
     click(d, IDOK);
   });
@@ -218,7 +218,7 @@ class EditDialogsTest : public QObject {
     SessionUnderTest s;
     fill_test_song(s.session->song);
     const auto kept = s.session->edit.quantize;
-    when_dialog_shows([](TemplateDialog& d) {
+    DialogWatch watch([](TemplateDialog& d) {
       click(d, 142);
       click(d, IDCANCEL);
     });

@@ -3,6 +3,7 @@
 
 #include <unistd.h>
 
+#include <QByteArray>
 #include <filesystem>
 
 #include "files/instrument_db.h"
@@ -74,6 +75,8 @@ bool same_tracks(const song::Song& a, const song::Song& b) {
 
 SessionUnderTest::SessionUnderTest() {
   const std::string dir = scratch();
+  // The profile the user set-up writes stays in the scratch folder.
+  qputenv("XDG_CONFIG_HOME", QByteArray::fromStdString(dir));
   files::set_program_directory(dir);
   driver->models_running = true;
   session = std::make_unique<session::Session>(host, dir);
