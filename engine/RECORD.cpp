@@ -52,12 +52,14 @@ void Engine::StartRecording() {
   // StartRun cues from here: it locates the driver at song_pos and fills the queue, with
   // the record track played as an empty track unless overdub or punch is on.
   MarkPositionDirty();
-  if (!StartRun()) {
-    recording_ = false;
-    record_track = -1;
-    take.clear();
-    SetButtonDown(BUTTON_STOP);
-  }
+  if (!StartRun()) abandon_recording();
+}
+
+void Engine::abandon_recording() {
+  recording_ = false;
+  record_track = -1;
+  take.clear();
+  SetButtonDown(BUTTON_STOP);
 }
 
 // One message of the input ring into record: its length, 0 when the ring holds no whole

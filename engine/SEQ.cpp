@@ -353,18 +353,42 @@ int Engine::StartRun() {
   const int32_t unit = driver->get_param(MX_PARAM_BEAT_TICKS);
   counter_unit = unit > 0 ? static_cast<uint32_t>(unit) : 480;
   shown_pos = 0xFFFFFFFF;
-  // Everything sent at once above must be out before the first queued event. A driver
-  // that never drains its direct ring is not waited for beyond two seconds.
-  for (int waited = 0; !ring_empty(direct_output.header()) && waited < 2000; ++waited)
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  if (!driver->start()) {
-    host().beep();
-    return 0;
+  // Everything sent at once above must be out before the first queued event. With timers
+  // the program's thread goes on while the direct ring drains and a timer step starts the
+  // driver; a host without timers (the command line) waits here. A driver that never drains
+  // its direct ring is not waited for beyond two seconds.
+  if (ring_empty(direct_output.header()) || !host().has_timers()) {
+    for (int waited = 0; !ring_empty(direct_output.header()) && waited < DRAIN_LIMIT_MS; ++waited)
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    return start_driver();
   }
+  drain_waited_ = 0;
+  start_pending_ = true;
+  host().start_timer(DRAIN_TIMER, DRAIN_STEP_MS, [this] { drain_step(); });
   return 1;
 }
 
+void Engine::drain_step() {
+  drain_waited_ += DRAIN_STEP_MS;
+  if (!ring_empty(direct_output.header()) && drain_waited_ < DRAIN_LIMIT_MS) return;
+  cancel_pending_start();
+  if (!start_driver() && recording_) abandon_recording();
+}
+
+void Engine::cancel_pending_start() {
+  if (!start_pending_) return;
+  start_pending_ = false;
+  host().stop_timer(DRAIN_TIMER);
+}
+
+int Engine::start_driver() {
+  if (driver->start()) return 1;
+  host().beep();
+  return 0;
+}
+
 void Engine::StopRun() {
+  cancel_pending_start();
   if (ready_ && (running() || recording_)) driver->stop();
 }
 

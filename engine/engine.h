@@ -71,6 +71,19 @@ class EngineUi {
   virtual void faders_position(uint32_t /*position*/) {}
 };
 
+// What the views read of the transport: a copy taken when asked, so no view holds the
+// engine's state or changes it.
+struct TransportSnapshot {
+  bool running = false;        // the driver plays or records (parameter 7)
+  bool recording = false;      // a take is being recorded
+  bool paused = false;         // the record pause is on
+  bool start_pending = false;  // a start waits for the direct output to drain
+  uint32_t position = 0;       // the song position in ticks
+  song::Bbt bbt;               // the song position as bar:beat:tick
+  uint16_t tempo = 0, beats = 0, beat_unit = 0;
+  std::array<ButtonState, BUTTON_COUNT> buttons{};
+};
+
 // Loads the driver; null when it cannot be loaded.
 using DriverLoader = std::function<std::shared_ptr<Driver>()>;
 std::shared_ptr<Driver> load_default_driver();
@@ -91,6 +104,9 @@ inline constexpr int KEY_F6 = 0x1006;
 inline constexpr int ENGINE_TIMER = 2;         // the 100 ms idle tick
 inline constexpr int AUDITION_TIMER = 0x2A7;   // the one-shot 500 ms note audition
 inline constexpr int TRANSPORT_TIMER = 0x2A1;  // auto-repeat of a held click on the bar
+inline constexpr int DRAIN_TIMER = 0x2A2;      // StartRun waiting for the direct output
+inline constexpr int DRAIN_STEP_MS = 10;
+inline constexpr int DRAIN_LIMIT_MS = 2000;
 
 // Commands sent to the active window for MIDI input while nothing records.
 inline constexpr int CM_INPUT_NOTE_ON = 1200;
@@ -125,10 +141,8 @@ struct TapChoice {
   int beat_choice = 2;  // 0-5 for "1", "2", "4", "8", "16", "32"
 };
 
-// Where the transport bar's clicks step, in its window's pixels: cw is the frame's unit of
-// horizontal layout, screen_class the screen-resolution class (1-6).
+// The fields of the transport bar a click steps (geometry/transport_geometry.h finds them).
 enum class StepArea { Bar, Beat, Tick, Numerator, Denominator, Tempo };
-std::optional<StepArea> transport_click_area(int x, int y, int cw, int screen_class);
 // The key a transport button gives when clicked (Record 'r', Play 'p', Rewind 'w' ...).
 int transport_button_key(int button);
 
@@ -154,6 +168,7 @@ class Engine : public song::EngineLink {
   void CloseEngine();
   bool driver_ready() const { return ready_; }
   bool running() const;  // driver parameter 7
+  TransportSnapshot transport() const;
   // Starts the 100 ms idle tick through the host (start-up does it once).
   void start_engine_timer();
   void engine_timer_tick();
@@ -351,6 +366,13 @@ class Engine : public song::EngineLink {
   void release_chains(std::span<const Event> events);
   uint32_t close_hanging_notes(std::vector<Event>& a, uint32_t latest);
 
+  // Starting a run (SEQ.cpp): the timer step that waits for the direct output to drain.
+  void drain_step();
+  void cancel_pending_start();
+  int start_driver();
+  // A recording whose run could not start.
+  void abandon_recording();
+
   // Transport helpers.
   void pause_key();
   bool play_key(bool fast);
@@ -370,7 +392,9 @@ class Engine : public song::EngineLink {
   bool cursors_current() const;
   bool ready_ = false;
   bool recording_ = false;
-  bool end_queued_ = false;  // the end-of-song record is in the queue since the last cue
+  bool end_queued_ = false;     // the end-of-song record is in the queue since the last cue
+  bool start_pending_ = false;  // StartRun waits for the direct output before starting
+  int drain_waited_ = 0;        // milliseconds waited so far
 };
 
 }  // namespace morvane::engine

@@ -37,6 +37,7 @@ class QtHost : public QObject, public Host {
   std::vector<uint8_t> load_rcdata(std::string_view name) override;
   void start_timer(int id, int ms, std::function<void()> fire) override;
   void stop_timer(int id) override;
+  bool has_timers() const override { return true; }
   void send_to_active_window(int command, int32_t param) override;
 
   int wait_depth() const { return wait_depth_; }

@@ -55,6 +55,8 @@ class Host {
   // fire them.
   virtual void start_timer(int /*id*/, int /*ms*/, std::function<void()> /*fire*/) {}
   virtual void stop_timer(int /*id*/) {}
+  // Whether start_timer's timers fire; a host without them gets waits done in place.
+  virtual bool has_timers() const { return false; }
   // A command for the window that is active now (MIDI input while nothing records).
   virtual void send_to_active_window(int /*command*/, int32_t /*param*/) {}
 };

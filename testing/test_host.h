@@ -38,6 +38,7 @@ class TestHost : public Host {
     timer_starts.push_back({id, ms});
   }
   void stop_timer(int id) override { timers.erase(id); }
+  bool has_timers() const override { return with_timers; }
   void send_to_active_window(int command, int32_t param) override {
     active_window_commands.push_back({command, param});
   }
@@ -63,6 +64,7 @@ class TestHost : public Host {
     std::function<void()> fire;
   };
   std::map<int, Timer> timers;  // the running ones
+  bool with_timers = false;     // has_timers: the code under test may rely on fire_timer
   struct TimerStart {
     int id;
     int ms;

@@ -7,6 +7,8 @@
 #include <QPainter>
 #include <cstdio>
 
+#include "geometry/transport_geometry.h"
+
 namespace morvane::views {
 
 namespace {
@@ -193,7 +195,7 @@ void Transport::redraw(engine::Field field) {
 }
 
 std::optional<engine::StepArea> Transport::area_at(QPoint pos) const {
-  return engine::transport_click_area(pos.x(), pos.y(), layout_.cw, layout_.screen_class);
+  return geometry::transport_click_area(pos.x(), pos.y(), layout_.cw, layout_.screen_class);
 }
 
 bool Transport::TRANSPORTWNDPROC(QEvent* event) {
