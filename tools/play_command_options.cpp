@@ -18,8 +18,8 @@ bool take_number(std::string_view& text, uint32_t& n, bool last) {
   return true;
 }
 
-std::string describe(const std::vector<OutputState>& outputs, int port) {
-  const OutputState& o = outputs[static_cast<size_t>(port)];
+std::string describe(std::span<const OutputState> outputs, size_t port) {
+  const OutputState& o = outputs[port];
   return "output " + std::to_string(port + 1) + " \"" + o.name + "\" (" + o.backend + ")";
 }
 
@@ -33,10 +33,8 @@ std::optional<song::Bbt> parse_bbt(std::string_view text) {
   return b;
 }
 
-OutputCheck check_outputs(std::span<const OutputState> all, std::span<const int> used_ports,
+OutputCheck check_outputs(std::span<const OutputState> outputs, std::span<const int> used_ports,
                           std::optional<int> chosen) {
-  const std::vector<OutputState> outputs(all.begin(), all.end());
-  const int count = static_cast<int>(outputs.size());
   std::vector<int> ports =
       chosen ? std::vector<int>{*chosen} : std::vector<int>(used_ports.begin(), used_ports.end());
   std::sort(ports.begin(), ports.end());
@@ -44,14 +42,14 @@ OutputCheck check_outputs(std::span<const OutputState> all, std::span<const int>
   OutputCheck check;
   std::vector<std::string> playing;
   for (const int p : ports) {
-    if (p < 0 || p >= count)
+    const size_t at = static_cast<size_t>(p);
+    if (p < 0 || at >= outputs.size())
       check.lines.push_back("output " + std::to_string(p + 1) + " does not exist (the driver has " +
-                            std::to_string(count) + ")");
-    else if (!outputs[static_cast<size_t>(p)].open)
-      check.lines.push_back(describe(outputs, p) +
-                            " cannot play: " + outputs[static_cast<size_t>(p)].reason);
+                            std::to_string(outputs.size()) + ")");
+    else if (!outputs[at].open)
+      check.lines.push_back(describe(outputs, at) + " cannot play: " + outputs[at].reason);
     else
-      playing.push_back(describe(outputs, p));
+      playing.push_back(describe(outputs, at));
   }
   check.ok = check.lines.empty();
   if (check.ok) {
@@ -59,9 +57,8 @@ OutputCheck check_outputs(std::span<const OutputState> all, std::span<const int>
     return check;
   }
   std::string could;
-  for (int p = 0; p < count; ++p)
-    if (outputs[static_cast<size_t>(p)].open)
-      could += (could.empty() ? "" : ", ") + describe(outputs, p);
+  for (size_t p = 0; p < outputs.size(); ++p)
+    if (outputs[p].open) could += (could.empty() ? "" : ", ") + describe(outputs, p);
   check.lines.push_back(could.empty()
                             ? "no output of the driver can play"
                             : "these can play: " + could + "; choose one with --output N");
