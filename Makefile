@@ -6,7 +6,7 @@ CMAKE_FLAGS ?=
 .PHONY: run build test test-alsa bench clipping fuzz setup clean screenshots
 
 run: setup build
-	$(BUILD)/bin/morvane-cli dump --demo
+	bash scripts/run $(BUILD)
 
 setup:
 	@bash scripts/setup

@@ -1,14 +1,25 @@
 // WINMAIN: the program's start-up sequence and main loop.
+//
+// The main loop is Qt's: a modeless dialog is its own window and gets its keys first, the
+// frame's accelerators are shortcuts that Qt tries before the focused window, and everything
+// else is dispatched to the window it is for.
 #include "shell/MORVANE.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QFileInfo>
 #include <QGuiApplication>
+#include <QMdiSubWindow>
 #include <QScreen>
+#include <cerrno>
 #include <cstdio>
 
+#include "files/instrument_db.h"
 #include "shell/mrvres.h"
+#include "shell/program_dir.h"
 #include "shell/scene_runner.h"
 #include "shell/screen_class.h"
+#include "shell/window_layout.h"
 #include "song/messages.h"
 
 namespace morvane {
@@ -16,6 +27,8 @@ namespace morvane {
 namespace {
 
 constexpr int MSG_SCREEN_UNSUPPORTED = 48;
+// The options that take a value; --demo takes none.
+const QStringList VALUE_OPTIONS = {"--scene", "--shots"};
 
 int primary_screen_class() {
   const QScreen* screen = QGuiApplication::primaryScreen();
@@ -24,14 +37,57 @@ int primary_screen_class() {
   return screen_class(size.width(), size.height());
 }
 
-}  // namespace
-
-Program::Program() {
-  song.host = &host;
+QString option_value(const QStringList& args, const QString& option) {
+  const qsizetype at = args.indexOf(option);
+  return at >= 0 && at + 1 < args.size() ? args[at + 1] : QString();
 }
 
+// Driver notifications arrive on the driver's thread; the engine handles them on this one.
+void hear_notifications(Program& program) {
+  engine::Engine& engine = program.session->engine;
+  Morvane* frame = program.frame.get();
+  engine.on_notification_waiting = [frame, &engine] {
+    QMetaObject::invokeMethod(
+        frame, [&engine] { engine.dispatch_notifications(); }, Qt::QueuedConnection);
+  };
+}
+
+// The layout of the last run, or the track sheet shown and the windows tiled.
+void restore_start_layout(Program& program) {
+  files::Layout layout;
+  const std::string path = program_file(LAYOUT_FILE).toStdString();
+  if (QFileInfo::exists(QString::fromStdString(path)) &&
+      files::ReadLayout(program.host, path, layout)) {
+    if (!program.frame->isVisible()) layout.frame = {};
+    restore_layout(*program.frame, layout,
+                   [&program](int kind) { return program.commands->new_view_of_kind(kind); });
+    return;
+  }
+  if (QMdiSubWindow* sheet =
+          program.frame->subwindow_of(program.frame->registry().permanent().track_sheet))
+    sheet->showNormal();
+  program.frame->tile_horizontal();
+}
+
+}  // namespace
+
+Program::Program() = default;
+
 Program::~Program() {
+  commands.reset();
   frame.reset();
+  session.reset();
+}
+
+QString command_line_song(const QStringList& args) {
+  for (qsizetype i = 0; i < args.size(); ++i) {
+    if (VALUE_OPTIONS.contains(args[i])) {
+      ++i;
+      continue;
+    }
+    if (!args[i].startsWith("--")) return args[i];
+  }
+  return {};
 }
 
 StartResult start_program(Program& program, const StartOptions& options) {
@@ -45,16 +101,42 @@ StartResult start_program(Program& program, const StartOptions& options) {
     ShowMessage(program.host, MSG_SCREEN_UNSUPPORTED);
     return StartResult::ScreenTooSmall;
   }
+  files::set_program_directory(program_dir().toStdString());
   mrvres::add_fonts();
 
+  program.session = std::make_unique<session::Session>(program.host);
+  session::Session& session = *program.session;
   program.frame = std::make_unique<Morvane>(program.host, cls);
-  program.frame->set_song(&program.song);
-  song::new_song(program.song);
+  Morvane& frame = *program.frame;
+  frame.set_session(&session);
+  program.commands = std::make_unique<FrameCommands>(session, frame, program.host);
+  FrameCommands& commands = *program.commands;
+  frame.set_command_handler([&commands](int id) { commands.run(id); });
+  frame.set_command_state([&commands](int id) { return commands.state(id); });
+  frame.set_help_handler([&commands](int id) { commands.help(id); });
+  frame.set_close_guard([&commands] { return commands.may_close(); });
+  program.host.set_title_handler(
+      [&frame, &session] { frame.SetMainTitle(QString::fromStdString(session.file_name)); });
 
-  program.frame->create_transport_bar();
-  if (options.show) program.frame->show();
-  program.frame->create_permanent_children();
-  program.frame->mdi()->tileSubWindows();
+  // A driver that cannot be opened leaves the program for editing; start-up fails only when
+  // the engine's settings or the song's stores cannot be set up.
+  if (!session.start_up(options.driver)) return StartResult::Failed;
+
+  frame.create_transport_bar();
+  if (options.show) frame.show();
+  frame.create_permanent_children();
+  hear_notifications(program);
+
+  const QString song = command_line_song(options.args);
+  if (!song.isEmpty() && !QFileInfo(song).isFile())
+    ReportFileError(program.host, {file_error_code(ENOENT), song.toStdString()});
+  session.windows_ready(song.toStdString());
+  if (options.args.contains("--demo") && song.isEmpty()) commands.open_song(QString());
+
+  QObject::connect(&program.autosave_timer, &QTimer::timeout,
+                   [&session] { session.minute_tick(); });
+  program.autosave_timer.start(AUTOSAVE_TIMER_MS);
+  restore_start_layout(program);
   return StartResult::Ok;
 }
 
@@ -62,12 +144,12 @@ int WINMAIN(const StartOptions& options) {
   Program program;
   if (start_program(program, options) != StartResult::Ok) return 1;
   std::unique_ptr<SceneRunner> scene;
-  const qsizetype at = options.args.indexOf("--scene");
-  const qsizetype shots = options.args.indexOf("--shots");
-  if (at >= 0 && at + 1 < options.args.size())
-    scene = std::make_unique<SceneRunner>(
-        *program.frame, options.args[at + 1],
-        shots >= 0 && shots + 1 < options.args.size() ? options.args[shots + 1] : QString("."));
+  const QString scene_file = option_value(options.args, "--scene");
+  if (!scene_file.isEmpty()) {
+    const QString shots = option_value(options.args, "--shots");
+    scene = std::make_unique<SceneRunner>(*program.frame, *program.commands, scene_file,
+                                          shots.isEmpty() ? "." : shots);
+  }
   return QApplication::exec();
 }
 

@@ -4,21 +4,29 @@
 
 #include <QString>
 #include <QStringList>
+#include <QTimer>
 #include <memory>
 
+#include "engine/engine.h"
+#include "session/session.h"
+#include "shell/frame_commands.h"
 #include "shell/frame_window.h"
 #include "shell/qt_host.h"
-#include "song/song.h"
 
 namespace morvane {
 
 struct StartOptions {
-  QStringList args;  // the command line after the program's name
+  QStringList args;  // the command line after the program's name: a song, --scene FILE ...
   bool show = true;  // tests start hidden
+  // How the engine loads its driver; tests give a double or a virtual-clock driver.
+  engine::DriverLoader driver = engine::load_default_driver;
 };
 
 // Why start-up ended the program; Ok when it runs.
 enum class StartResult { Ok, NoResources, ScreenTooSmall, Failed };
+
+inline constexpr int AUTOSAVE_TIMER_MS = 60000;
+inline constexpr const char* LAYOUT_FILE = "morvane.lay";
 
 class Program {
  public:
@@ -26,12 +34,17 @@ class Program {
   ~Program();
 
   QtHost host;
-  song::Song song;
+  std::unique_ptr<session::Session> session;
   std::unique_ptr<Morvane> frame;
+  std::unique_ptr<FrameCommands> commands;
+  QTimer autosave_timer;
 };
 
 // Runs the start-up steps into program; the result tells how far they got.
 StartResult start_program(Program& program, const StartOptions& options);
+
+// The song named on the command line: the first argument that is not an option.
+QString command_line_song(const QStringList& args);
 
 // The program's entry: start-up, then the main loop until the frame closes. Returns the exit
 // code. The application object must exist.

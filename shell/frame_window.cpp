@@ -2,11 +2,14 @@
 #include "shell/frame_window.h"
 
 #include <QCloseEvent>
+#include <QGuiApplication>
 #include <QMdiSubWindow>
 #include <QMenuBar>
+#include <QScreen>
 #include <QShortcut>
 
 #include "files/open_file.h"
+#include "session/session.h"
 #include "shell/mrvres.h"
 #include "shell/qt_host.h"
 #include "shell/screen_class.h"
@@ -57,6 +60,12 @@ Morvane::Morvane(QtHost& host, int screen_class)
   setObjectName("Morvane");
   setWindowIcon(mrvres::icon("MrvIcon"));
   setCentralWidget(client_);
+  // The default place: most of the screen, so the tiled children have room.
+  if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+    const QRect area = screen->availableGeometry();
+    setGeometry(area.adjusted(area.width() / 16, area.height() / 16, -area.width() / 16,
+                              -area.height() / 16));
+  }
   SetMainTitle(QString());
   host_.set_registry(&registry_);
   build_menu();
@@ -102,7 +111,7 @@ void Morvane::fill_window_list(QMenu* menu) {
 }
 
 WindowContext Morvane::context() {
-  return WindowContext{song_, &host_, &registry_, this};
+  return WindowContext{session_ ? &session_->song : nullptr, &host_, &registry_, this, session_};
 }
 
 void Morvane::create_transport_bar() {
@@ -165,19 +174,12 @@ void Morvane::run_command(int id) {
   if (command_handler_) command_handler_(id);
 }
 
-bool Morvane::open_song(const QString& path) {
-  if (!song_) return false;
-  if (path.isEmpty()) {
-    song::new_song(*song_);
-    if (!cli::build_demo_song(*song_)) return false;
-    song_name_.clear();
-  } else {
-    if (!files::open_file(*song_, path.toStdString(), files::OpenOptions{})) return false;
-    song_name_ = path;
+void Morvane::closeEvent(QCloseEvent* event) {
+  if (close_guard_ && !close_guard_()) {
+    event->ignore();
+    return;
   }
-  SetMainTitle(song_name_);
-  registry_.RefreshAll(1);
-  return true;
+  event->accept();
 }
 
 }  // namespace morvane

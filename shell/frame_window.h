@@ -38,11 +38,14 @@ class Morvane : public QMainWindow {
   Morvane(QtHost& host, int screen_class);
 
   ViewRegistry& registry() { return registry_; }
+  const ViewRegistry& registry() const { return registry_; }
   QMdiArea* mdi() const { return client_->mdi(); }
   QWidget* transport() const { return client_->transport(); }
   int screen_class() const { return screen_class_; }
   WindowContext context();
-  void set_song(song::Song* song) { song_ = song; }
+  void set_session(session::Session* session) { session_ = session; }
+  // Asked before the frame closes; false keeps it open.
+  void set_close_guard(std::function<bool()> guard) { close_guard_ = std::move(guard); }
 
   // Start-up steps the frame carries out.
   void create_transport_bar();
@@ -75,9 +78,9 @@ class Morvane : public QMainWindow {
   void close_all();
   // The permanent children and the registered views, in the order the tiling takes them.
   std::vector<QMdiSubWindow*> children_in_order() const;
-  // Loads a song file, an older song or a MIDI file; an empty path loads the demo song.
-  bool open_song(const QString& path);
-  const QString& song_name() const { return song_name_; }
+
+ protected:
+  void closeEvent(QCloseEvent* event) override;
 
  private:
   QMdiSubWindow* add_child(QWidget* window, const QString& title, const QString& icon);
@@ -86,7 +89,8 @@ class Morvane : public QMainWindow {
 
   QtHost& host_;
   int screen_class_;
-  song::Song* song_ = nullptr;
+  session::Session* session_ = nullptr;
+  std::function<bool()> close_guard_;
   FrameClient* client_;
   ViewRegistry registry_;
   std::function<void(int)> command_handler_;
@@ -95,7 +99,6 @@ class Morvane : public QMainWindow {
   QMenu* window_menu_ = nullptr;
   QList<QAction*> window_list_;
   bool help_mode_ = false;
-  QString song_name_;
 };
 
 }  // namespace morvane

@@ -61,6 +61,7 @@ QtHost::~QtHost() {
 
 int QtHost::message_box(std::string_view text, std::string_view caption, Buttons buttons, Icon icon,
                         bool system_modal) {
+  if (presenter_) return presenter_(text, caption, buttons);
   QMessageBox box(box_icon(icon), QString::fromUtf8(caption.data(), caption.size()),
                   QString::fromUtf8(text.data(), text.size()), standard_buttons(buttons),
                   QApplication::activeWindow());
@@ -87,18 +88,33 @@ void QtHost::end_wait() {
 }
 
 void QtHost::deliver_notice(const ViewNotice& notice) {
+  if (notice.kind == NoticeKind::Title) {
+    if (title_handler_) title_handler_();
+    return;
+  }
   if (!registry_) return;
+  QWidget* except = reinterpret_cast<QWidget*>(notice.except);
+  const int flag = notice.time_scale_changed ? 1 : 0;
   switch (notice.kind) {
     case NoticeKind::Position:
-      registry_->PostPosition(reinterpret_cast<QWidget*>(notice.except));
+      registry_->PostPosition(except);
       break;
     case NoticeKind::Refresh:
-      registry_->RefreshAll(notice.time_scale_changed ? 1 : 0);
+      if (notice.track == ALL_TRACKS) {
+        registry_->RefreshAll(flag);
+      } else {
+        registry_->RefreshTrackSheet();
+        registry_->PostRefresh(except, flag, notice.track);
+      }
       break;
     case NoticeKind::TrackName:
       registry_->PostTrackName(notice.track);
       break;
-    case NoticeKind::Title:
+    case NoticeKind::Follow:
+      registry_->FollowTrack(notice.track, true);
+      break;
+    case NoticeKind::Faders:
+      registry_->PostToKind(VIEW_FADERS, CM_FADERS, 0);
       break;
     default:
       registry_->PostToAll(notice.command(), notice.param());

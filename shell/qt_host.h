@@ -22,6 +22,12 @@ class QtHost : public QObject, public Host {
 
   // Where view commands go; without a registry they are dropped.
   void set_registry(ViewRegistry* registry) { registry_ = registry; }
+  // Shows the message boxes instead of Qt's box (tests answer them from a script): gets the
+  // text, caption and buttons, returns the Answer.
+  using BoxPresenter = std::function<int(std::string_view, std::string_view, Buttons)>;
+  void set_box_presenter(BoxPresenter presenter) { presenter_ = std::move(presenter); }
+  // Called when a notice says the song's file name changed.
+  void set_title_handler(std::function<void()> handler) { title_handler_ = std::move(handler); }
   // Receives the commands meant for the active window (MIDI input while nothing records).
   void set_active_window_sink(std::function<void(int, int32_t)> sink) {
     active_sink_ = std::move(sink);
@@ -49,6 +55,8 @@ class QtHost : public QObject, public Host {
   };
   ViewRegistry* registry_ = nullptr;
   std::function<void(int, int32_t)> active_sink_;
+  std::function<void()> title_handler_;
+  BoxPresenter presenter_;
   QHash<int, Timer> timers_;
   int wait_depth_ = 0;
 };

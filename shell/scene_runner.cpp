@@ -14,6 +14,7 @@
 #include <QTimer>
 #include <cstdio>
 
+#include "shell/frame_commands.h"
 #include "shell/frame_window.h"
 
 namespace morvane {
@@ -50,8 +51,9 @@ QString without_mnemonic(QString text) {
 
 }  // namespace
 
-SceneRunner::SceneRunner(Morvane& frame, const QString& scene_file, const QString& shots_dir)
-    : frame_(frame), scene_file_(scene_file), shots_dir_(shots_dir) {
+SceneRunner::SceneRunner(Morvane& frame, FrameCommands& commands, const QString& scene_file,
+                         const QString& shots_dir)
+    : frame_(frame), commands_(commands), scene_file_(scene_file), shots_dir_(shots_dir) {
   QFile f(scene_file);
   if (!f.open(QIODevice::ReadOnly | QIODevice::Text)) {
     fail("cannot read the scene");
@@ -82,7 +84,7 @@ int SceneRunner::run(const QStringList& words) {
   if (verb == "size" && words.size() == 3) {
     frame_.resize(words[1].toInt(), words[2].toInt());
   } else if (verb == "open") {
-    frame_.open_song(rest == "demo" ? QString() : QDir(MORVANE_SOURCE_DIR).filePath(rest));
+    commands_.open_song(rest == "demo" ? QString() : QDir(MORVANE_SOURCE_DIR).filePath(rest));
   } else if (verb == "command") {
     const int id = rest.toInt();
     // Run from the loop, so a dialog the command opens does not hold up the scene.

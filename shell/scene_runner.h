@@ -20,10 +20,12 @@
 namespace morvane {
 
 class Morvane;
+class FrameCommands;
 
 class SceneRunner : public QObject {
  public:
-  SceneRunner(Morvane& frame, const QString& scene_file, const QString& shots_dir);
+  SceneRunner(Morvane& frame, FrameCommands& commands, const QString& scene_file,
+              const QString& shots_dir);
 
  private:
   void next();
@@ -33,6 +35,7 @@ class SceneRunner : public QObject {
   void fail(const QString& why);
 
   Morvane& frame_;
+  FrameCommands& commands_;
   QString scene_file_;
   QString shots_dir_;
   QStringList steps_;

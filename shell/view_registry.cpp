@@ -1,5 +1,4 @@
-// The view registry and its broadcasts. Every notice is a posted event, so a view handles it
-// after the operation that caused it has finished.
+// The view registry and its broadcasts.
 #include "shell/view_registry.h"
 
 #include <QCoreApplication>
@@ -33,7 +32,9 @@ bool is_minimised(const QWidget* window) {
 }
 
 void post_view_event(QWidget* window, int command, int32_t param) {
-  if (window) QCoreApplication::postEvent(window, new ViewCommandEvent(command, param));
+  if (!window) return;
+  ViewCommandEvent event(command, param);
+  QCoreApplication::sendEvent(window, &event);
 }
 
 bool ViewRegistry::RegisterView(QWidget* window, int kind) {
@@ -94,8 +95,12 @@ void ViewRegistry::RefreshAll(int flag) {
   RefreshSongEditor(flag);
   RefreshTempoMap(flag);
   PostRefresh(nullptr, flag, -1);
+  PostToKind(VIEW_FADERS, CM_FADERS, 0);
+}
+
+void ViewRegistry::PostToKind(int kind, int command, int32_t param) {
   for (const Entry& e : entries_)
-    if (e.window && e.kind == VIEW_FADERS) post_view_event(e.window, CM_FADERS, 0);
+    if (e.window && e.kind == kind) post_view_event(e.window, command, param);
 }
 
 void ViewRegistry::PostTrackName(int track) {

@@ -57,6 +57,8 @@ class ViewRegistry {
   void RefreshAll(int flag);
   void PostTrackName(int track);
   void FollowTrack(int track, bool follow_track);
+  // A command for every registered view of one kind.
+  void PostToKind(int kind, int command, int32_t param);
   // A command for every registered view and permanent child.
   void PostToAll(int command, int32_t param);
 
@@ -68,7 +70,8 @@ class ViewRegistry {
 
 // True when the window (or the MDI subwindow holding it) is minimised.
 bool is_minimised(const QWidget* window);
-// Posts a view command to one window as a queued event.
+// Hands a view command to one window: its event() handles it before this returns, so a
+// notice reaches every view, in registry order, before the operation that caused it goes on.
 void post_view_event(QWidget* window, int command, int32_t param);
 
 // View titles: minimised "Title:3"; otherwise "Title : Trk 3  : name" or "Title : Trk 3 ".

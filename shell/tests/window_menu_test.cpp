@@ -6,6 +6,7 @@
 #include "shell/MORVANE.h"
 #include "shell/menu_resource.h"
 #include "shell/mrvres.h"
+#include "shell/tests/shell_fixture.h"
 #include "shell/tiling.h"
 #include "testing/qt/qt_test_registry.h"
 
@@ -57,17 +58,18 @@ class WindowMenuTest : public QObject {
   }
 
   void horizontal_tiling_places_the_open_children() {
-    Program program;
-    QCOMPARE(start_program(program, StartOptions{{}, false}), StartResult::Ok);
-    program.frame->resize(900, 700);
-    for (QMdiSubWindow* sub : program.frame->mdi()->subWindowList()) sub->showNormal();
-    program.frame->tile_horizontal();
-    const auto order = program.frame->children_in_order();
+    testing::StartedProgram p;
+    QCOMPARE(p.start(), StartResult::Ok);
+    Morvane& frame = p.frame();
+    frame.resize(900, 700);
+    for (QMdiSubWindow* sub : frame.mdi()->subWindowList()) sub->showNormal();
+    frame.tile_horizontal();
+    const auto order = frame.children_in_order();
     QCOMPARE(order.size(), size_t(3));
     QCOMPARE(order[0]->y(), 0);
     QVERIFY(order[1]->y() > order[0]->y());
     QVERIFY(order[2]->y() > order[1]->y());
-    QCOMPARE(order[0]->width(), program.frame->mdi()->viewport()->width());
+    QCOMPARE(order[0]->width(), frame.mdi()->viewport()->width());
   }
 };
 
