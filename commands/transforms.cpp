@@ -6,6 +6,7 @@
 #include <cmath>
 #include <vector>
 
+#include "commands/note_walk.h"
 #include "song/CONDUCT.h"
 #include "song/messages.h"
 
@@ -221,15 +222,19 @@ int slide(Song& song, const song::EventFilter& filter, int32_t amount) {
 
 void length(Song& song, const song::EventFilter& filter, float time_factor, float duration_factor) {
   const Factor time_scale(time_factor), duration_scale(duration_factor);
+  // The step says with true that it took the note-off right after the note, which the walk
+  // then passes over without a processed mark.
   for_each_selected(song, filter, true, [&](Event* e) {
-    if (e->is_note_off()) return;
+    if (e->is_note_off()) return false;
     const uint32_t old = e->time;
     e->time = time_scale.scale(old);
-    if (!e->is_note_on()) return;
-    if (Event* off = note_off_of(e)) {
-      off->time = add_times(e->time, duration_scale.scale(off->time - old));
-      mark_processed(off);
-    }
+    if (!e->is_note_on()) return false;
+    Event* off = note_off_follows(e) ? e + 1 : note_off_of(e);
+    if (!off) return false;
+    off->time = add_times(e->time, duration_scale.scale(off->time - old));
+    if (off == e + 1) return true;
+    mark_processed(off);
+    return false;
   });
 }
 
