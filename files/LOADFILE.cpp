@@ -100,7 +100,7 @@ bool repair_conductor(Song& song) {
   const uint32_t n = song.conductor_count;
   if (c[n - 1].status == CONDUCTOR_END) return false;
   uint32_t latest = 0;
-  for (uint32_t i = 0; i < n; ++i) latest = std::max(latest, c[i].time);
+  for (uint32_t i = 0; i < n; ++i) latest = std::max(latest, uint32_t{c[i].time});
   const uint32_t at = n < CONDUCTOR_LIMIT ? n : n - 1;
   c[at] = ConductorRecord{CONDUCTOR_END, latest, 0};
   song.conductor_count = at + 1;

@@ -66,7 +66,7 @@ bool repair_track(Song& song, int track) {
     }
     repaired |= mask_data_bytes(e);
     sorted &= e.time >= latest;
-    latest = std::max(latest, e.time);
+    latest = std::max(latest, uint32_t{e.time});
   }
   if (unknown > 0 && drop_unknown(song, track, unknown)) repaired = true;
   if (!sorted) {
