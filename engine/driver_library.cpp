@@ -8,6 +8,7 @@
 #include <type_traits>
 
 #include "engine/engine.h"
+#include "song/program_directory.h"
 
 namespace morvane::engine {
 
@@ -96,15 +97,6 @@ class LibraryDriver : public Driver {
 
 }  // namespace
 
-std::string program_directory() {
-  char path[PATH_MAX];
-  const ssize_t n = readlink("/proc/self/exe", path, sizeof path - 1);
-  if (n <= 0) return {};
-  const std::string exe(path, static_cast<size_t>(n));
-  const size_t slash = exe.rfind('/');
-  return slash == std::string::npos ? std::string() : exe.substr(0, slash);
-}
-
 namespace {
 
 std::shared_ptr<Driver> bind_library(void* library, std::string* error) {
@@ -125,7 +117,7 @@ std::shared_ptr<Driver> bind_library(void* library, std::string* error) {
 }  // namespace
 
 std::shared_ptr<Driver> load_driver_library(std::string* error) {
-  const std::string beside = program_directory() + "/" + MIDIMUX_LIBRARY_NAME;
+  const std::string beside = program_path(MIDIMUX_LIBRARY_NAME);
   void* library = dlopen(beside.c_str(), RTLD_NOW | RTLD_LOCAL);
   if (!library) library = dlopen(MIDIMUX_LIBRARY_NAME, RTLD_NOW | RTLD_LOCAL);
   return bind_library(library, error);

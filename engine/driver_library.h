@@ -32,7 +32,4 @@ struct DriverExtras {
 // False when driver is not a loaded library.
 bool driver_extras(Driver& driver, DriverExtras& extras);
 
-// The folder of the running program (from /proc/self/exe), empty when it cannot be read.
-std::string program_directory();
-
 }  // namespace morvane::engine

@@ -167,7 +167,7 @@ class Engine : public song::EngineLink {
   void SendSettings(const song::SeqInfo& record);
   void CloseEngine();
   bool driver_ready() const { return ready_; }
-  bool running() const;  // driver parameter 7
+  bool running() const override;  // driver parameter 7
   TransportSnapshot transport() const;
   // Starts the 100 ms idle tick through the host (start-up does it once).
   void start_engine_timer();

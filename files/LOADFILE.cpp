@@ -24,8 +24,6 @@ using namespace song;
 
 namespace {
 
-constexpr int DRIVER_RUNNING_PARAM = 7;
-constexpr int SYNC_PARAM_FIRST = 22;
 constexpr char MAGIC[2] = {'M', 'V'};
 
 #pragma pack(push, 1)
@@ -167,7 +165,7 @@ Outcome read_song_body(Song& song, FileReader& in, int16_t version, Repairs& rep
     if (!in.read(song.sync_settings.data(), song.sync_settings.size())) return Outcome::NotValid;
     if (song.driver_ready())
       for (int i = 0; i < 4; ++i)
-        song.driver->set_param(SYNC_PARAM_FIRST + i, song.sync_settings[i]);
+        song.driver->set_param(MX_PARAM_SONG_BYTE_0 + i, song.sync_settings[i]);
   }
   reload_instrument_db(song, std::string_view(db_name, strnlen(db_name, sizeof db_name)));
   return Outcome::Loaded;
@@ -175,17 +173,8 @@ Outcome read_song_body(Song& song, FileReader& in, int16_t version, Repairs& rep
 
 }  // namespace
 
-bool engine_running(const Song& song) {
-  return song.driver_ready() && song.driver->get_param(DRIVER_RUNNING_PARAM) != 0;
-}
-
-void start_new_song(Song& song) {
-  new_song(song);
-  song.instrument_db_name = instrument_db().default_name;
-}
-
 int read_song_file(Song& song, const std::string& path) {
-  if (engine_running(song)) return 1;
+  if (song.transport_running()) return 1;
   Host& host = *song.host;
   FileReader in;
   if (const int error = in.open(path)) {

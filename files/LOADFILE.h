@@ -12,19 +12,12 @@ inline constexpr uint16_t SONG_FILE_VERSION = 105;  // 105 on: four sync bytes a
 
 // Replaces the song with the file's. Returns 1 when loaded (or refused while the engine
 // runs), 0 when it failed; a file without the song file magic goes to the older reader.
-// On 1 the caller refreshes the views, sets the title, clears song_modified, marks the undo
-// file unusable, reads the comments, and sends the settings to the driver (SendSettings,
-// PrePlaySends, the key signature).
+// The session's open takes the follow-up steps (views, title, song_modified, undo file,
+// comments, settings to the driver, key signature).
 int read_song_file(song::Song& song, const std::string& path);
 
 // Writes the song through a temporary file renamed over path. Returns 1 written, 0 failed
 // (with its message shown; the previous file is then untouched).
 int write_song_file(song::Song& song, const std::string& path);
-
-// True while the driver plays or records: loading is refused then.
-bool engine_running(const song::Song& song);
-
-// After a failed load: a new song, as File > New leaves it.
-void start_new_song(song::Song& song);
 
 }  // namespace morvane::files

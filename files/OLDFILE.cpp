@@ -7,7 +7,6 @@
 #include <new>
 #include <vector>
 
-#include "files/LOADFILE.h"
 #include "files/file_io.h"
 #include "files/instrument_db.h"
 #include "files/record_checks.h"
@@ -30,7 +29,6 @@ constexpr int16_t TRACK_RECORD_LIMIT = 9200;
 constexpr size_t OLD_TRACK_BYTES = 170;
 constexpr size_t OLD_CONDUCTOR_BYTES = 9;
 constexpr size_t OLD_EVENT_BYTES = 7;
-constexpr int SYNC_PARAM_FIRST = 22;
 
 enum class Failure { None, NotValid, ReadError, OutOfMemory };
 
@@ -283,7 +281,7 @@ void install(Song& song, OldSong& s) {
   if (s.has_sync) {
     song.sync_settings = s.sync;
     if (song.driver_ready())
-      for (int i = 0; i < 4; ++i) song.driver->set_param(SYNC_PARAM_FIRST + i, s.sync[i]);
+      for (int i = 0; i < 4; ++i) song.driver->set_param(MX_PARAM_SONG_BYTE_0 + i, s.sync[i]);
   }
   song.cur_track = 0;
   song.trkinfo[0].selected = 1;
@@ -329,7 +327,7 @@ int read_old_song_bytes(Song& song, std::span<const uint8_t> bytes) {
 }
 
 int read_old_song_file(Song& song, const std::string& path) {
-  if (engine_running(song)) return 1;
+  if (song.transport_running()) return 1;
   FileBytes file = read_whole_file(path);
   if (file.error) {
     report_read_failure(*song.host, file.error, path);

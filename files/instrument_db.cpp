@@ -1,8 +1,6 @@
 // The instrument database file and list.
 #include "files/instrument_db.h"
 
-#include <unistd.h>
-
 #include <cerrno>
 #include <cstring>
 
@@ -11,24 +9,6 @@
 #include "song/text.h"
 
 namespace morvane::files {
-
-namespace {
-
-std::string binary_directory() {
-  char buffer[4096];
-  const ssize_t n = ::readlink("/proc/self/exe", buffer, sizeof buffer - 1);
-  if (n <= 0) return ".";
-  std::string path(buffer, static_cast<size_t>(n));
-  const size_t slash = path.rfind('/');
-  return slash == std::string::npos ? "." : path.substr(0, slash);
-}
-
-std::string& directory_storage() {
-  static std::string directory = binary_directory();
-  return directory;
-}
-
-}  // namespace
 
 InstrumentRecord make_instrument(std::string_view name, int16_t port, int16_t chan, int16_t patch,
                                  int16_t bank) {
@@ -45,23 +25,20 @@ std::string_view instrument_name(const InstrumentRecord& r) {
   return std::string_view(r.name, strnlen(r.name, sizeof r.name));
 }
 
+void start_new_song(song::Song& song) {
+  song::new_song(song);
+  song.instrument_db_name = instrument_db().default_name;
+}
+
 InstrumentDb& instrument_db() {
   static InstrumentDb db;
   return db;
 }
 
-const std::string& program_directory() {
-  return directory_storage();
-}
-
-void set_program_directory(std::string directory) {
-  directory_storage() = std::move(directory);
-}
-
 std::string instrument_db_path(std::string_view name) {
   std::string file(name);
   if (file.find('.') == std::string::npos) file += ".db";
-  return program_directory() + "/" + file;
+  return program_path(file);
 }
 
 int load_instrument_db(InstrumentDb& db, Host& host, std::string_view name) {

@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "song/host.h"
+#include "song/program_directory.h"
 #include "song/song.h"
 
 namespace morvane::files {
@@ -41,10 +42,9 @@ struct InstrumentDb {
 
 // The database of the running program.
 InstrumentDb& instrument_db();
-// The program's directory, where the database files live (the running binary's folder
-// unless set otherwise).
-const std::string& program_directory();
-void set_program_directory(std::string directory);
+// The database files live in the program's directory (song/program_directory.h).
+using morvane::program_directory;
+using morvane::set_program_directory;
 
 // The path of a database name: the program's directory and the name, with ".db" appended
 // when the name has no '.'.
@@ -62,6 +62,9 @@ void add_instrument(InstrumentDb& db, const InstrumentRecord& record);
 void remove_instrument(InstrumentDb& db, const InstrumentRecord* record);
 // The first record whose name equals name, ignoring case; null when none.
 InstrumentRecord* find_instrument(InstrumentDb& db, std::string_view name);
+
+// After a failed load: a new song, as File > New leaves it, with the default database name.
+void start_new_song(song::Song& song);
 
 // A song or configuration brought its database name: it becomes the song's current name and
 // the program's list is read again from that file.

@@ -23,7 +23,7 @@ FileKind file_kind(const std::string& path) {
 }
 
 int open_file(Song& song, const std::string& path, const OpenOptions& options, OpenedFile* opened) {
-  if (engine_running(song)) return 1;
+  if (song.transport_running()) return 1;
   if (options.first_track >= 0 && options.first_track < NUM_TRACKS)
     select_only(song, options.first_track);
   OpenedFile found;

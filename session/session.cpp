@@ -38,10 +38,6 @@ const files::CommentText* comments_to_write(const files::CommentText& comments,
   return nullptr;
 }
 
-std::string in_program_directory(std::string_view name) {
-  return files::program_directory() + "/" + std::string(name);
-}
-
 }  // namespace
 
 Session::Session(Host& h, std::string temp_dir)
@@ -77,7 +73,7 @@ int Session::start_up(const engine::DriverLoader& load) {
 
 void Session::windows_ready(const std::string& command_line_song) {
   engine.windows_ready = true;
-  if (files::ReadConfiguration(song, directories, in_program_directory("morvane.cfg")))
+  if (files::ReadConfiguration(song, directories, program_path("morvane.cfg")))
     send_song_settings();
   std::error_code error;
   if (!command_line_song.empty() && std::filesystem::is_regular_file(command_line_song, error))
@@ -171,7 +167,7 @@ void Session::shut_down() {
   if (shut_down_) return;
   shut_down_ = true;
   if (user.save_settings && engine.windows_ready)
-    (void)files::WriteConfiguration(song, directories, in_program_directory("morvane.cfg"));
+    (void)files::WriteConfiguration(song, directories, program_path("morvane.cfg"));
   engine.CloseEngine();
 }
 

@@ -50,6 +50,8 @@ class EngineLink {
   virtual void reset_track_positions() = 0;          // all 64 after a load
   virtual bool recording() const = 0;
   virtual uint32_t song_position() const = 0;
+  // The driver plays or records (its parameter 7).
+  virtual bool running() const = 0;
 };
 
 // The shared tempo block: the header the driver reads and the conductor records after it.
@@ -105,6 +107,8 @@ struct Song {
   uint16_t resolution() const { return seqinfo.resolution; }
   bool driver_ready() const { return driver != nullptr; }
   bool recording() const { return engine && engine->recording(); }
+  // The transport runs: loading and editing are refused then.
+  bool transport_running() const { return engine && engine->running(); }
 };
 
 // Settings of a new song before the driver has filled the defaults: 120 BPM in 4/4 at 480.

@@ -254,13 +254,20 @@ TEST_F(SongFile, FileThatCannotBeOpenedLeavesTheSong) {
 }
 
 TEST_F(SongFile, LoadingWhileTheEngineRunsDoesNothing) {
-  morvane::testing::FakeDriver driver;
-  driver.params[7] = 1;
-  song.driver = &driver;
+  struct RunningEngine : song::EngineLink {
+    void MarkPositionDirty() override {}
+    void reset_track_position(int) override {}
+    void reset_track_positions() override {}
+    bool recording() const override { return false; }
+    uint32_t song_position() const override { return 0; }
+    bool running() const override { return true; }
+  } engine;
+  song.engine = &engine;
   set_track(song, 0, {make_event(0x90, 0, 60, 100), end_event(480)});
   EXPECT_EQ(read_song_file(song, path("missing.sng")), 1);
   EXPECT_TRUE(texts().empty());
   EXPECT_EQ(song.patinfo[0].num_events, 2u);
+  song.engine = nullptr;
 }
 
 TEST_F(SongFile, LoadClearsRegionsAndMakesTrack1Current) {

@@ -49,6 +49,7 @@ class FakeEngine : public EngineLink {
   void reset_track_positions() override {}
   bool recording() const override { return is_recording; }
   uint32_t song_position() const override { return position; }
+  bool running() const override { return false; }
 
   bool is_recording = false;
   uint32_t position = 0;
