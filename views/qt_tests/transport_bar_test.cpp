@@ -182,6 +182,15 @@ class TransportBarTest : public QObject {
     QCOMPARE(b.bar.counter_text(), std::string("  1:02:000"));
   }
 
+  void the_lead_in_counts_in_the_counters_place() {
+    Bar b;
+    b.fake->params[MX_PARAM_BEAT_TICKS] = 480;
+    QVERIFY(b.engine.StartRun());
+    b.fake->params[MX_PARAM_COUNTER] = 960;  // two beats of lead-in counted
+    b.engine.handle_notification(MX_NOTIFY_COUNTER, 0, 0);
+    QCOMPARE(b.bar.counter_text(), std::string("3         "));
+  }
+
   void only_changed_characters_are_repainted() {
     Bar b;
     QCoreApplication::processEvents();
