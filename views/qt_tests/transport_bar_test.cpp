@@ -7,6 +7,7 @@
 #include "testing/qt/qt_test_registry.h"
 #include "views/qt_tests/views_rig.h"
 #include "views/transport_bar.h"
+#include "views/views_engine_ui.h"
 
 namespace morvane::views::testing {
 
@@ -17,17 +18,11 @@ QImage picture(QWidget* w) {
   return w->grab().toImage().convertToFormat(QImage::Format_RGB32);
 }
 
-// The engine's redraw notices go to the bar, as the program routes them.
-struct ToBar : engine::EngineUi {
-  Transport* bar = nullptr;
-  void redraw(engine::Field f) override { bar->redraw(f); }
-};
-
 struct Bar : EngineRig {
   explicit Bar(int screen_class = 2, int cw = 8)
       : bar(engine, screen_class, cw, bundle_resources(), nullptr) {
-    to_bar.bar = &bar;
-    engine.ui = &to_bar;
+    // The engine's redraw notices go to the bar, as the program routes them.
+    ui.transport = &bar;
     bar.resize(bar.layout().right() + 20, bar.layout().bar_height());
     bar.show();
     (void)QTest::qWaitForWindowExposed(&bar);
@@ -57,7 +52,7 @@ struct Bar : EngineRig {
     QCoreApplication::processEvents();
   }
   Transport bar;
-  ToBar to_bar;
+  ViewsEngineUi ui{engine, nullptr};
 };
 
 }  // namespace
