@@ -26,6 +26,8 @@ inline constexpr int CM_NEW_STAFF = 1117;
 inline constexpr int TRACK_SHEET_HELP = 500;
 
 class TrkSheet : public QAbstractScrollArea {
+  Q_OBJECT
+
  public:
   TrkSheet(song::Song& song, engine::Engine& engine, QWidget* parent);
 

@@ -65,8 +65,7 @@ Transport::Transport(engine::Engine& engine, int screen_class, int cw,
   step_cursor_ = resources.cursor ? resources.cursor("INCDEC") : QCursor(Qt::ArrowCursor);
   if (step_cursor_.shape() == Qt::ArrowCursor) step_cursor_ = QCursor(Qt::SizeVerCursor);
   make_buttons(resources);
-  setFixedHeight(layout_.bar_height());
-  setMinimumWidth(layout_.right());
+  setMinimumSize(layout_.right(), layout_.bar_height());
   redraw(engine::Field::All);
 }
 
@@ -241,6 +240,9 @@ void Transport::paint(const QRegion& region) {
                QString::fromStdString(sync_.text));
   }
   paint_meter(p);
+  // The bar's border: the frame keeps the others just outside its client area.
+  p.setPen(QColor(0x80, 0x80, 0x80));
+  p.drawLine(0, height() - 1, width() - 1, height() - 1);
 }
 
 void Transport::paint_field(QPainter& p, const Field& field, const QRegion& region) {

@@ -19,6 +19,8 @@
 namespace morvane::views {
 
 class Transport : public QWidget {
+  Q_OBJECT
+
  public:
   // cw is the frame's unit (screen width / 80) and screen_class the resolution class.
   Transport(engine::Engine& engine, int screen_class, int cw, const ViewResources& resources,

@@ -12,6 +12,8 @@
 namespace morvane::views {
 
 class TransBtnClass : public QWidget {
+  Q_OBJECT
+
  public:
   // up, down and gray (null for Rewind and Stop, which are never grayed).
   struct Bitmaps {

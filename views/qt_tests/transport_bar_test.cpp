@@ -203,7 +203,7 @@ class TransportBarTest : public QObject {
          std::vector<std::pair<int, int>>{{1, 8}, {2, 8}, {3, 9}, {4, 9}, {5, 10}, {5, 16}}) {
       Bar b(cls, cw);
       const TransportLayout& l = b.bar.layout();
-      QCOMPARE(b.bar.height(), l.bar_height());
+      QCOMPARE(b.bar.minimumHeight(), l.bar_height());
       TransBtnClass* stop = b.bar.button(engine::BUTTON_STOP);
       QVERIFY(stop->geometry().bottom() < l.bar_height());
       QVERIFY(stop->geometry().right() < l.smpte_x());
