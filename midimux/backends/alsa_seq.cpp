@@ -169,14 +169,14 @@ bool AlsaBackend::send(int local, const uint8_t* bytes, size_t n) {
   const bool sysex = ev.type == SND_SEQ_EVENT_SYSEX;
   const std::span<const uint8_t> whole(bytes, n);
   const auto chunks = sysex ? sysex_chunks(whole) : std::vector{whole};
-  // A chunk waits (as for a full pool) until the receiver has room for it whole.
+  // An event waits, as for a full pool, until the receiver has room for it whole: the kernel
+  // would drop everything the receiver had not read yet if its pool overflowed.
   const auto send_chunk = [&](const SeqAddress& to, std::span<const uint8_t> chunk) {
-    if (sysex) {
-      const int room = receiver_free_cells(seq_fd_, to.client);
-      if (room >= 0 && room < sysex_cells(chunk.size())) return -EAGAIN;
+    const int room = receiver_free_cells(seq_fd_, to.client);
+    if (room >= 0 && room < (sysex ? sysex_cells(chunk.size()) : 1)) return -EAGAIN;
+    if (sysex)
       snd_seq_ev_set_sysex(&ev, static_cast<unsigned>(chunk.size()),
                            const_cast<uint8_t*>(chunk.data()));
-    }
     snd_seq_ev_set_dest(&ev, to.client, to.port);
     std::lock_guard lock(io_);
     return snd_seq_event_output_direct(seq_, &ev);
