@@ -18,10 +18,9 @@
 namespace morvane::notation {
 namespace {
 
+// The pieces live in the repository with their licence (tests/data/README.md).
 std::filesystem::path corpus() {
-  const char* shared = std::getenv("MORVANE_SHARED");
-  std::filesystem::path root = shared ? shared : MORVANE_SOURCE_DIR "/../shared";
-  return root / "corpus" / "Tonejs_Midi" / "test" / "midi" / "bach";
+  return std::filesystem::path(MORVANE_SOURCE_DIR) / "tests" / "data" / "tonejs_midi";
 }
 
 struct GoldenPage {
@@ -72,9 +71,7 @@ class GoldenPages : public ::testing::TestWithParam<GoldenPage> {};
 
 TEST_P(GoldenPages, MatchesTheStoredImage) {
   const GoldenPage g = GetParam();
-  if (!std::filesystem::exists(corpus() / g.file)) {
-    GTEST_SKIP() << "corpus not present";
-  }
+  ASSERT_TRUE(std::filesystem::exists(corpus() / g.file)) << corpus() / g.file;
   testing::TestHost host;
   const QImage image = render(g, host);
   ASSERT_FALSE(image.isNull());
