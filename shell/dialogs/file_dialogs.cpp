@@ -32,7 +32,12 @@ QString text(const std::string& s) {
 class FileDialogProc : public DialogProc {
  public:
   FileDialogProc(Host& host, FileDialogRequest& request, bool save, bool song)
-      : host_(host), request_(request), save_(save), song_(song), filter_(request.filter) {
+      : host_(host),
+        request_(request),
+        save_(save),
+        song_(song),
+        filter_(request.filter),
+        type_filter_(request.filter) {
     directory_ = request.directory;
     if (directory_.empty() || list_directory(directory_, filter_).error)
       directory_ = QDir::currentPath().toStdString();
@@ -61,7 +66,7 @@ class FileDialogProc : public DialogProc {
       set_edit(d, filter_);
     }
     if ((id == SONG_TYPE || id == MIDI_TYPE) && n == Notify::Clicked) {
-      filter_ = id == SONG_TYPE ? SONG_FILTER : MIDI_FILTER;
+      filter_ = type_filter_ = id == SONG_TYPE ? SONG_FILTER : MIDI_FILTER;
       refresh(d);
       set_edit(d, filter_);
     }
@@ -147,12 +152,12 @@ class FileDialogProc : public DialogProc {
       return;
     }
     if (save_) {
-      const auto target = save_target(directory_, typed, filter_);
+      const auto target = save_target(directory_, typed, type_filter_);
       if (!target) return host_.beep();
       request_.path = target->path;
       request_.exists = target->exists;
     } else {
-      const auto target = open_target(directory_, typed, filter_);
+      const auto target = open_target(directory_, typed, type_filter_);
       if (!target) return host_.beep();
       request_.path = *target;
     }
@@ -164,6 +169,9 @@ class FileDialogProc : public DialogProc {
   FileDialogRequest& request_;
   const bool save_, song_;
   std::string filter_;
+  // The filter whose extension a plain name gets: the caller's or the chosen type's, never
+  // a pattern typed into the edit ("t*" would give "*").
+  std::string type_filter_;
   std::string directory_;
 };
 

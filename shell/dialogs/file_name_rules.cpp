@@ -123,9 +123,10 @@ std::optional<SaveTarget> save_target(const std::string& directory, std::string_
                                       std::string_view filter) {
   if (typed.empty() || typed.back() == '/' || typed.find('\0') != std::string_view::npos)
     return std::nullopt;
+  const std::string typed_last = fs::path(typed).filename().string();
+  if (typed_last.empty() || typed_last == "." || typed_last == "..") return std::nullopt;
   fs::path p(join_path(directory, typed));
   const std::string last = p.filename().string();
-  if (last.empty() || last == "." || last == "..") return std::nullopt;
   if (last.find('.') == std::string::npos) {
     std::string extension = default_extension(filter);
     std::transform(extension.begin(), extension.end(), extension.begin(), fold);

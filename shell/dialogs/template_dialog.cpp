@@ -95,6 +95,11 @@ std::unique_ptr<TemplateDialog> load_template(const QString& name, QWidget* owne
                                               DialogProc& proc) {
   QFile file(QStringLiteral(":/dialogs/%1.ui").arg(name));
   if (!file.open(QIODevice::ReadOnly)) return nullptr;
+  // The frame loads INCBTN when it is created; a dialog run without the frame loads it from
+  // the program's directory itself.
+  if (!incbtn_loaded())
+    load_incbtn(
+        qEnvironmentVariable("MORVANE_PROGRAM_DIR", QCoreApplication::applicationDirPath()));
   auto dialog = std::make_unique<TemplateDialog>(owner, proc);
   TemplateLoader loader(*dialog);
   QWidget* root = loader.load(&file, owner);

@@ -4,6 +4,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QLineEdit>
+#include <QPointer>
 #include <QResource>
 #include <QTest>
 #include <QTimer>
@@ -73,7 +74,10 @@ void DialogWatch::poll() {
     return;
   }
   seen_ = true;
+  QPointer<TemplateDialog> open(dialog);
   f_(*dialog);
+  // A failed check returns early from f: close the dialog, or the test would wait on it.
+  if (open && open->isVisible()) open->done(-1);
 }
 
 }  // namespace morvane::dialogs::testing
