@@ -359,7 +359,7 @@ define("PASTE", "Paste", [
 ])
 
 define("KEYSELECT", "Key", [
-    [LB(100, 22, 10)],
+    [LB(100, 22, 12)],
 ])
 
 define("ABOUTBOX", "About Morvane", [
@@ -404,8 +404,8 @@ define("EVTFILTER", "Event Filter", [
     filter_row("Data &2", 103, 108, 109, 301, ("Velocity", 118)),
     filter_row("&Duration", 104, 110, 111, 401, ("Ticks", 119)),
     filter_row("&Channel", 105, 112, 113, 501, ("Channel", 120)),
-    [C(121, "Beat"), L("&From", 114), E(114, 3), L("&To", 115), E(115, 3), L("&Window", 116),
-     E(116, 5)],
+    [SPAN(ROW(C(121, "Beat"), L("&From", 114), E(114, 3), L("&To", 115), E(115, 3),
+              L("&Window", 116), E(116, 5)), 6)],
 ], [B(13, "&New"), B(1, "OK", default=True), B(2, "Cancel")])
 
 

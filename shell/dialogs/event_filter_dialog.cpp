@@ -160,10 +160,7 @@ class FilterDialog {
     const char* labels[ROWS] = {f.data1_label, f.data2_label, "Ticks", "Channel"};
     for (int row = 0; row < ROWS; ++row) {
       if (auto* label = d.control_as<QLabel>(ROW_LABEL[row])) label->setText(labels[row]);
-      const bool shown = row_shown(row);
-      for (int id : {RELATION_LIST[row], VALUE_A[row], VALUE_A[row] + 1, ROW_LABEL[row], STEPS[row],
-                     STEPS[row] + 1, STEPS[row] + 2, STEPS[row] + 3})
-        if (QWidget* w = d.control(id)) w->setVisible(shown);
+      set_row_visible(d, RELATION_LIST[row], row_shown(row));
     }
     for (const DlgEntry& e : table_.entries)
       if (QWidget* w = d.control(e.id)) w->setEnabled(e.enabled);

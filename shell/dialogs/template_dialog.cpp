@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QFile>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QUiLoader>
@@ -108,6 +109,10 @@ std::unique_ptr<TemplateDialog> load_template(const QString& name, QWidget* owne
     return nullptr;
   }
   dialog->setModal(true);
+  // A label's underlined mnemonic breaks the kerning its width was measured with ("To" draws
+  // wider than it measures): a few pixels to its right keep the last letter whole.
+  for (QLabel* label : dialog->findChildren<QLabel*>())
+    if (label->text().contains('&')) label->setMinimumWidth(label->sizeHint().width() + 3);
   dialog->wire_controls();
   return dialog;
 }
