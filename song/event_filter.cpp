@@ -54,13 +54,11 @@ FilterRange data2_range(int kind) {
 
 FilterTest::FilterTest(const Song& song, const EventFilter& filter) : song_(song), filter_(filter) {
   build_tables();
-  lookups_only_ = !bend_ && !duration_ && (!filter.beat_on || song.metermap.size() <= 1);
   if (!filter.beat_on || song.metermap.size() > 1) return;
   const bool mapped = song.metermap.size() == 1;
   window_ = BeatWindow(song, filter, mapped ? song.metermap[0].beats : song.seqinfo.beats,
                        mapped ? song.metermap[0].beat_unit : song.seqinfo.beat_unit);
   fixed_bar_ = true;
-  windowed_ = window_.bar != 0;
 }
 
 // Every condition on the status byte, on a data byte or on the channel becomes a table of

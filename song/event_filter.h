@@ -92,11 +92,7 @@ class FilterTest {
 
   // Kept in the header so that the walks of the commands inline the common path.
   bool operator()(const Event* e) const {
-    const bool by_tables = status_ok_[e->status] & data1_ok_[e->data1] & data2_ok_[e->data2];
-    // The common filters are worked without branches: whether an event passes follows the
-    // music, which no branch predictor guesses.
-    if (lookups_only_) return by_tables & (!windowed_ | window_.passes_in_bar(e->time));
-    if (!by_tables) return false;
+    if (!(status_ok_[e->status] & data1_ok_[e->data1] & data2_ok_[e->data2])) return false;
     if ((bend_ || duration_) && !bend_and_duration_pass(e)) return false;
     return beat(e->time);
   }
@@ -115,17 +111,16 @@ class FilterTest {
     BeatWindow() = default;
     BeatWindow(const Song& song, const EventFilter& f, uint16_t num, uint16_t den);
     // A time of a song in one meter: its place in the bar is the time modulo the bar.
-    bool passes(uint32_t time) const { return bar == 0 || passes_in_bar(time); }
-    // passes for a bar of some length.
-    bool passes_in_bar(uint32_t time) const {
+    bool passes(uint32_t time) const {
+      if (bar == 0) return true;
       const uint64_t fraction = reciprocal * time;
       return passes_at(
           static_cast<int32_t>((static_cast<unsigned __int128>(fraction) * bar) >> 64));
     }
     // pos: ticks from the start of the event's bar.
     bool passes_at(int32_t pos) const {
-      pos += pos <= wrap ? static_cast<int32_t>(bar) : 0;
-      return (low <= pos) & (pos <= high);
+      if (pos <= wrap) pos += static_cast<int32_t>(bar);
+      return low <= pos && pos <= high;
     }
     uint32_t bar = 0, beat = 0;
     uint64_t reciprocal = 0;
@@ -141,11 +136,9 @@ class FilterTest {
   bool status_ok_[256];
   bool data1_ok_[256];
   bool data2_ok_[256];
-  bool bend_ = false;         // Pitch Bend tests the 14-bit amount instead of a byte
-  bool duration_ = false;     // Notes test their duration
-  bool fixed_bar_ = false;    // one meter for the whole song
-  bool windowed_ = false;     // the beat test is window_'s, with a bar of some length
-  bool lookups_only_ = true;  // the tables and the window decide, with nothing else to test
+  bool bend_ = false;       // Pitch Bend tests the 14-bit amount instead of a byte
+  bool duration_ = false;   // Notes test their duration
+  bool fixed_bar_ = false;  // one meter for the whole song
   BeatWindow window_;
 };
 
