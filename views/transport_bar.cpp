@@ -147,7 +147,7 @@ void Transport::refresh_counters() {
 }
 
 void Transport::refresh_meter() {
-  const song::SeqInfo& s = engine_.song.seqinfo;
+  const engine::TransportSnapshot s = engine_.transport();
   if (s.beats == shown_beats_ && s.beat_unit == shown_unit_) return;
   shown_beats_ = s.beats;
   shown_unit_ = s.beat_unit;
@@ -177,7 +177,7 @@ void Transport::redraw(engine::Field field) {
       break;
     case Field::Tempo: {
       char text[16];
-      std::snprintf(text, sizeof text, "%-3d ", engine_.song.seqinfo.tempo);
+      std::snprintf(text, sizeof text, "%-3d ", engine_.transport().tempo);
       show_text(tempo_, text);
       break;
     }

@@ -33,7 +33,7 @@ bool TransBtnClass::TRANSPORTBTNPROC(QEvent* event) {
 }
 
 void TransBtnClass::paint() {
-  const engine::ButtonState& s = engine_.buttons[index_];
+  const engine::ButtonState s = engine_.transport().buttons[index_];
   const bool down = s.down || (index_ == engine::BUTTON_REWIND && held_);
   const QPixmap& pm = !s.enabled && !bitmaps_.gray.isNull() ? bitmaps_.gray
                       : down                                ? bitmaps_.down
