@@ -164,6 +164,32 @@ class MenuDialogsTest : public QObject {
     QCOMPARE(s.session->song.seqinfo.key, 3);
   }
 
+  // Quantize keeps its values from one use to the next; Humanize starts from 0 each time.
+  void kept_and_reset_settings() {
+    SessionUnderTest s;
+    fill_test_song(s.session->song);
+    run(s, CMD_QUANTIZE, [](TemplateDialog& d) {
+      click(d, 142);
+      click(d, IDOK);
+    });
+    run(s, CMD_HUMANIZE, [](TemplateDialog& d) {
+      type(d, 197, "10");
+      click(d, IDOK);
+    });
+    bool grid_kept = false;
+    QString velocity;
+    run(s, CMD_QUANTIZE, [&](TemplateDialog& d) {
+      grid_kept = checked(d, 142);
+      click(d, IDCANCEL);
+    });
+    run(s, CMD_HUMANIZE, [&](TemplateDialog& d) {
+      velocity = text_of(d, 197);
+      click(d, IDCANCEL);
+    });
+    QVERIFY(grid_kept);
+    QCOMPARE(velocity, QString("0"));
+  }
+
   void user_setup_refuses_an_interval_outside_1_to_60() {
     SessionUnderTest s;
     QCOMPARE(run(s, CMD_USER_SETUP,

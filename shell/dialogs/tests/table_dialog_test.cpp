@@ -1,6 +1,7 @@
 // The rules every table-driven dialog shares, on a small template holding one control of
 // each kind: what each shows, the focus, stepping, OK's checks, the closing buttons and MIDI
 // input into the focused field.
+#include <QAbstractButton>
 #include <QComboBox>
 #include <QTest>
 
@@ -72,6 +73,13 @@ class TableDialogTest : public QObject {
     QVERIFY(checked(*d, 312));
     QVERIFY(checked(*d, 313));
     QCOMPARE(d->control_as<QComboBox>(314)->currentText(), QString("Third"));
+    // The step buttons are INCBTN's, made by the loader for their class name.
+    auto* up = d->control_as<QAbstractButton>(303);
+    QVERIFY(up);
+    QCOMPARE(up->metaObject()->className(), "morvane::incbtn::IncButton");
+    QVERIFY(up->autoRepeat());
+    QCOMPARE(up->autoRepeatDelay(), 500);
+    QCOMPARE(up->autoRepeatInterval(), 100);
   }
 
   void focus_goes_to_the_first_entry() {
