@@ -57,6 +57,9 @@ struct CommandContext {
 // the command changes.
 void take_snapshot(CommandContext& ctx, std::string_view label,
                    const song::TrackSet& also_changed = {});
+// The start every destructive edit command shares: its undo snapshot, then the song marked
+// modified (which tells the engine its play cursors are stale).
+void begin_command(CommandContext& ctx, std::string_view label);
 // The data-changed notice to every open view; time_scale says the meter changed.
 void post_refresh(Song& song, bool time_scale = false);
 

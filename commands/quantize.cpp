@@ -26,11 +26,6 @@ bool took_next(const Event* on, const Event* off) {
   return off == on + 1;
 }
 
-void begin_command(CommandContext& ctx, std::string_view label) {
-  take_snapshot(ctx, label);
-  song::mark_modified(ctx.song);
-}
-
 }  // namespace
 
 Event* nested_note_off(Event* on) {

@@ -58,11 +58,6 @@ uint32_t add_times(uint32_t a, uint32_t b) {
   return b > 0xFFFFFFFF - a ? 0xFFFFFFFF : a + b;
 }
 
-void begin_command(CommandContext& ctx, std::string_view label) {
-  take_snapshot(ctx, label);
-  song::mark_modified(ctx.song);
-}
-
 // Bounds that Retrograde mirrors in when no region is marked: the whole song up to the last
 // tick of the longest selected track.
 uint32_t song_last_tick(Song& song) {

@@ -440,31 +440,40 @@ struct Header {
   const uint8_t* chunks = nullptr;  // the first chunk after the header
 };
 
-// Finds and checks the header. Returns -1 when the chunks can be read, else the import's
-// result, with its message shown.
-int read_header(Host& host, std::span<const uint8_t> bytes, Header& h) {
+enum class HeaderVerdict { Readable, NotMidi, Smpte, UnsupportedFormat };
+
+// Finds and checks the header, showing nothing.
+HeaderVerdict parse_header(std::span<const uint8_t> bytes, Header& h) {
   const uint8_t* const file_end = bytes.data() + bytes.size();
   const uint8_t* m = find_header(bytes.data(), file_end);
-  if (!m || file_end - m < 14) {
-    ShowMessage(host, MSG_NOT_MIDI);
-    return 0;
-  }
+  if (!m || file_end - m < 14) return HeaderVerdict::NotMidi;
   const uint32_t length = be32(m + 4);
   h = Header{true, be16(m + 8), be16(m + 10), be16(m + 12), nullptr};
-  if (h.division & 0x8000) {
-    ShowMessage(host, MSG_SMPTE);
-    return 1;
-  }
-  if (h.format > 1) {
-    ShowMessage(host, MSG_UNSUPPORTED_FORMAT);
-    return 1;
-  }
-  if (length < 6 || length > static_cast<size_t>(file_end - (m + 8)) || h.division == 0) {
-    ShowMessage(host, MSG_NOT_MIDI);
-    return 0;
-  }
+  if (h.division & 0x8000) return HeaderVerdict::Smpte;
+  if (h.format > 1) return HeaderVerdict::UnsupportedFormat;
+  if (length < 6 || length > static_cast<size_t>(file_end - (m + 8)) || h.division == 0)
+    return HeaderVerdict::NotMidi;
   h.chunks = m + 8 + length;
-  return -1;
+  return HeaderVerdict::Readable;
+}
+
+// The header's verdict as the import's: -1 when the chunks can be read, else the result, with
+// its message shown. A header the program does not read stops the import without failing it.
+int read_header(Host& host, std::span<const uint8_t> bytes, Header& h) {
+  switch (parse_header(bytes, h)) {
+    case HeaderVerdict::Readable:
+      return -1;
+    case HeaderVerdict::Smpte:
+      ShowMessage(host, MSG_SMPTE);
+      return 1;
+    case HeaderVerdict::UnsupportedFormat:
+      ShowMessage(host, MSG_UNSUPPORTED_FORMAT);
+      return 1;
+    case HeaderVerdict::NotMidi:
+      break;
+  }
+  ShowMessage(host, MSG_NOT_MIDI);
+  return 0;
 }
 
 // The chunk loop: each track chunk to the next destination track.
@@ -566,6 +575,13 @@ int import_midi_bytes(Song& song, std::span<const uint8_t> bytes, const MidiImpo
     if (!import.take(c, index++)) break;
   }
   return import.finish();
+}
+
+bool peek_midi_header(std::span<const uint8_t> bytes, MidiFileHeader& header) {
+  Header h;
+  const bool readable = parse_header(bytes, h) == HeaderVerdict::Readable;
+  header = MidiFileHeader{h.found, h.format, h.ntrks, h.division};
+  return readable;
 }
 
 int import_midi_file(Song& song, const std::string& path, const MidiImportOptions& options,

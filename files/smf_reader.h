@@ -35,4 +35,9 @@ int import_midi_file(song::Song& song, const std::string& path, const MidiImport
 int import_midi_bytes(song::Song& song, std::span<const uint8_t> bytes,
                       const MidiImportOptions& options, MidiFileHeader* header = nullptr);
 
+// The header of a file's bytes, read without any message, for a dialog's preview: true when
+// the program can read the file's track chunks, false for no header, an SMPTE division, a
+// format other than 0 and 1, or a damaged header (header.found tells whether one was there).
+bool peek_midi_header(std::span<const uint8_t> bytes, MidiFileHeader& header);
+
 }  // namespace morvane::files
