@@ -362,6 +362,19 @@ define("KEYSELECT", "Key", [
     [LB(100, 22, 12)],
 ])
 
+define("MIDI_FILE_OPTIONS", "MIDI File Options", [
+    [C(134, "&Merge")],
+    [C(558, "Keep &Tempo Changes")],
+    [C(559, "Keep Meter &Changes")],
+], [B(1, "Continue", default=True)])
+
+define("EXPORT", "Options", [
+    [R(101, "&Selected Tracks Only")],
+    [R(102, "&All Tracks")],
+    [C(104, "Save &Tempo Changes")],
+    [C(105, "Save &Meter Changes")],
+], [B(1, "Continue", default=True)])
+
 define("ABOUTBOX", "About Morvane", [
     [L("Morvane")],
     [L("", id=100, width=24)],

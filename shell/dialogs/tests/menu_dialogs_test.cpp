@@ -190,6 +190,32 @@ class MenuDialogsTest : public QObject {
     QCOMPARE(velocity, QString("0"));
   }
 
+  // The MIDI file options have no cancel: Escape keeps the options and the file work goes on.
+  void midi_file_options_always_continue() {
+    SessionUnderTest s;
+    files::OpenOptions import;
+    {
+      DialogWatch watch([](TemplateDialog& d) {
+        click(d, 134);
+        click(d, 558);
+        click(d, IDOK);
+      });
+      QCOMPARE(s.runner->midi_import_options(import), int(session::DIALOG_OK));
+    }
+    QVERIFY(import.midi.merge);
+    QVERIFY(!import.midi.keep_tempo);
+    files::MidiExportOptions exported;
+    {
+      DialogWatch watch([](TemplateDialog& d) {
+        QVERIFY(checked(d, 102));
+        click(d, 101);
+        QTest::keyClick(&d, Qt::Key_Escape);
+      });
+      QCOMPARE(s.runner->midi_export_options(exported), int(session::DIALOG_OK));
+    }
+    QVERIFY(!exported.selected_only);
+  }
+
   void user_setup_refuses_an_interval_outside_1_to_60() {
     SessionUnderTest s;
     QCOMPARE(run(s, CMD_USER_SETUP,
