@@ -11,7 +11,7 @@ namespace morvane {
 
 FrameDialogs::FrameDialogs(session::Session& session, QWidget* owner,
                            std::function<void(int)> window_command)
-    : DialogBase(session, owner),
+    : QtDialogRunner(session, owner),
       session_(session),
       owner_(owner),
       window_command_(std::move(window_command)) {}

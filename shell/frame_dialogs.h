@@ -7,21 +7,11 @@
 
 #include "shell/printer_setup.h"
 
-#ifdef MORVANE_HAS_DIALOGS
 #include "shell/dialogs/qt_dialog_runner.h"
-#else
-#include "shell/basic_dialogs.h"
-#endif
 
 namespace morvane {
 
-#ifdef MORVANE_HAS_DIALOGS
-using DialogBase = dialogs::QtDialogRunner;
-#else
-using DialogBase = BasicDialogs;
-#endif
-
-class FrameDialogs : public DialogBase {
+class FrameDialogs : public dialogs::QtDialogRunner {
  public:
   FrameDialogs(session::Session& session, QWidget* owner, std::function<void(int)> window_command);
 
