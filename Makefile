@@ -38,8 +38,24 @@ fuzz:
 	cmake --build $(BUILD)-fuzz -j $(JOBS)
 	bash fuzz/run $(BUILD)-fuzz
 
+# The long monkey: MONKEY_SECONDS (600) of random input under ASan and UBSan; SEED replays one.
+MONKEY_SECONDS ?= 600
+SEED ?=
+monkey:
+	cmake -S . -B $(BUILD)-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug \
+	  -DCMAKE_CXX_FLAGS="-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined" \
+	  -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=address,undefined" -DCMAKE_SHARED_LINKER_FLAGS="-fsanitize=address,undefined"
+	cmake --build $(BUILD)-asan -j $(JOBS) --target morvane-monkey midimux
+	MORVANE_PROGRAM_DIR=$(CURDIR)/$(BUILD)-asan/bin ASAN_OPTIONS=detect_leaks=0 \
+	  UBSAN_OPTIONS=print_stacktrace=1 $(BUILD)-asan/tests/morvane-monkey $(MONKEY_SECONDS) $(SEED)
+
+# Installs into PREFIX (default /usr/local): the program's directory under lib/morvane.
+PREFIX ?= /usr/local
+install: build
+	cmake --install $(BUILD) --prefix $(PREFIX)
+
 screenshots: build
 	bash scripts/screenshots $(BUILD)
 
 clean:
-	rm -rf $(BUILD) $(BUILD)-bench $(BUILD)-fuzz
+	rm -rf $(BUILD) $(BUILD)-bench $(BUILD)-fuzz $(BUILD)-asan

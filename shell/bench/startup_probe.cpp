@@ -1,0 +1,48 @@
+// Starts either a bare Qt main window or the program with the demo song, and exits as soon as
+// the window has painted its first frame: the start-up benchmark times it from the outside.
+// Usage: startup_probe bare|program
+#include <QApplication>
+#include <QMainWindow>
+#include <cstdio>
+#include <cstring>
+
+#include "shell/MORVANE.h"
+
+namespace {
+
+// Ends the process at the first paint of the watched window.
+class FirstPaint : public QObject {
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::Paint) {
+      QMetaObject::invokeMethod(
+          qApp, [] { QApplication::exit(0); }, Qt::QueuedConnection);
+      watched->removeEventFilter(this);
+    }
+    return false;
+  }
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const bool bare = argc > 1 && std::strcmp(argv[1], "bare") == 0;
+  QApplication app(argc, argv);
+  FirstPaint first_paint;
+  if (bare) {
+    QMainWindow window;
+    window.setWindowTitle("Bare");
+    window.resize(1024, 768);
+    window.installEventFilter(&first_paint);
+    window.show();
+    return QApplication::exec();
+  }
+  morvane::Program program;
+  morvane::StartOptions options;
+  options.args = {"--demo"};
+  options.show = false;
+  if (morvane::start_program(program, options) != morvane::StartResult::Ok) return 1;
+  program.frame->installEventFilter(&first_paint);
+  program.frame->show();
+  return QApplication::exec();
+}
