@@ -24,6 +24,9 @@ constexpr size_t MOVE_SHARE = 4;
 // A kept record that this many records have moved back past, one after another, was itself
 // moved far later: it is set aside instead.
 constexpr size_t POP_AFTER = 8;
+// A track that goes back in time at more than two records in five goes to the radix sort at
+// once.
+constexpr size_t DESCENTS_IN_FIVE = 2;
 
 template <class T>
 std::unique_ptr<T[]> allocate(size_t n) {
@@ -157,12 +160,20 @@ void merge_aside(Split& split, Event* out) {
   std::copy(kept + from, kept + split.kept_count, out);
 }
 
+// Whether the records go back in time so often that the merge would not pay: about every
+// other record does in a shuffled track, a few in a hundred in a nearly sorted one.
+bool shuffled(const Event* records, size_t n) {
+  size_t descents = 0;
+  for (size_t i = 1; i < n; ++i) descents += records[i].time < records[i - 1].time;
+  return descents * 5 > n * DESCENTS_IN_FIVE;
+}
+
 }  // namespace
 
 int sort_by_time(Event* begin, Event* end) {
   const size_t n = static_cast<size_t>(end - begin);
   Split split(n);
-  if (split.allocated() && split_in_order(begin, n, split)) {
+  if (!shuffled(begin, n) && split.allocated() && split_in_order(begin, n, split)) {
     merge_aside(split, begin);
     return 1;
   }

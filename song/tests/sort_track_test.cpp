@@ -34,14 +34,21 @@ TEST_F(SortTrack, IsStableAcrossTheWholeTimeRange) {
 }
 
 // Tracks of 5,000 records, many sharing a time, put out of order the ways edits do it: a few
-// records moved a little, a few moved far either way, a run moved later, many moved by one
-// place, everything shuffled. Each record carries its place in data1/data2, so the order
-// of records of one time shows.
+// records moved a little, a few moved far either way, a short run and a long one moved later,
+// many moved by one place, everything shuffled. Each record carries its place in data1/data2, so
+// the order of records of one time shows.
 TEST_F(SortTrack, GivesTheOrderOfAStableSortWhateverTheDisorder) {
-  enum Disorder { NEAR_SWAPS, FAR_MOVES, RUN_MOVED_LATER, EVERY_THIRD_LATE, SHUFFLED };
+  enum Disorder {
+    NEAR_SWAPS,
+    FAR_MOVES,
+    RUN_MOVED_LATER,
+    LONG_RUN_MOVED_LATER,
+    EVERY_THIRD_LATE,
+    SHUFFLED
+  };
   constexpr uint32_t N = 5000;
   for (const Disorder disorder :
-       {NEAR_SWAPS, FAR_MOVES, RUN_MOVED_LATER, EVERY_THIRD_LATE, SHUFFLED}) {
+       {NEAR_SWAPS, FAR_MOVES, RUN_MOVED_LATER, LONG_RUN_MOVED_LATER, EVERY_THIRD_LATE, SHUFFLED}) {
     SCOPED_TRACE(disorder);
     std::mt19937 random(disorder + 1);
     std::vector<Event> v;
@@ -65,6 +72,9 @@ TEST_F(SortTrack, GivesTheOrderOfAStableSortWhateverTheDisorder) {
         break;
       case RUN_MOVED_LATER:
         std::rotate(v.begin() + 1000, v.begin() + 1040, v.begin() + 1400);
+        break;
+      case LONG_RUN_MOVED_LATER:
+        std::rotate(v.begin() + 500, v.begin() + 1500, v.begin() + 4500);
         break;
       case EVERY_THIRD_LATE:
         for (uint32_t i = 0; i < N; i += 3) v[i].time += 14;
