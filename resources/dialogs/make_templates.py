@@ -375,6 +375,16 @@ define("EXPORT", "Options", [
     [C(105, "Save &Meter Changes")],
 ], [B(1, "Continue", default=True)])
 
+define("POSITION", "Locate Position", [
+    [L("Bar"), L("Beat"), L("Tick")],
+    [E(131, 4), E(132, 3), E(133, 4)],
+])
+
+define("TIME", "Locate Time", [
+    [L("Hours"), L("Minutes"), L("Seconds"), L("Frames")],
+    [E(141, 3), E(142, 3), E(143, 3), E(144, 3)],
+])
+
 define("ABOUTBOX", "About Morvane", [
     [L("Morvane")],
     [L("", id=100, width=24)],

@@ -1,6 +1,6 @@
-// The dialogs whose own work is still to come (comments, the region, bookmark, link, locate
-// and meter map lists, the modeless tempo dialog): until they are built, their commands
-// change nothing.
+// The dialogs whose own work is still to come (comments, the region, bookmark, link and
+// meter map lists, the modeless tempo dialog): until they are built, their commands change
+// nothing.
 #include "shell/dialogs/qt_dialog_runner.h"
 
 namespace morvane::dialogs {
@@ -15,12 +15,6 @@ int QtDialogRunner::bookmarks(song::Song&, session::BookmarkGoto&) {
   return session::DIALOG_CANCEL;
 }
 int QtDialogRunner::links(session::LinkList&) {
-  return session::DIALOG_CANCEL;
-}
-int QtDialogRunner::locate_time(song::Smpte&) {
-  return session::DIALOG_CANCEL;
-}
-int QtDialogRunner::locate_position(song::Bbt&) {
   return session::DIALOG_CANCEL;
 }
 int QtDialogRunner::meter_map(song::Song&) {

@@ -67,6 +67,8 @@ class MenuDialogsTest : public QObject {
         {CMD_SELECT_TRACK, "Track Select"},
         {CMD_TRACK_STATUS, "Track Status"},
         {CMD_STRIP_EVENTS, "Strip"},
+        {CMD_LOCATE_TIME, "Locate Time"},
+        {CMD_LOCATE_POSITION, "Locate Position"},
         {CMD_OPEN, "Open Song or MIDI File"},
         {CMD_SAVE_AS, message(s, 82)},
         {CMD_SAVE_SETUP, message(s, 75)},
