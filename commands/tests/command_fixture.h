@@ -11,6 +11,7 @@
 
 #include "commands/command_context.h"
 #include "song/tests/song_fixture.h"
+#include "testing/song_box.h"
 #include "testing/track_setup.h"
 
 namespace morvane::commands {
@@ -25,22 +26,7 @@ inline std::vector<Event> note(uint32_t on, uint32_t off, uint8_t pitch = 60,
           make_event(static_cast<uint8_t>(0x90 | channel), off, pitch, 0)};
 }
 
-// A private temporary directory for one test's undo file.
-class TempDir {
- public:
-  TempDir() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "morvane-test-XXXXXX").string();
-    path_ = mkdtemp(pattern.data()) ? pattern : std::string();
-  }
-  ~TempDir() {
-    std::error_code ec;
-    std::filesystem::remove_all(path_, ec);
-  }
-  const std::string& path() const { return path_; }
-
- private:
-  std::string path_;
-};
+using morvane::testing::TempDir;
 
 class CommandTest : public song::SongTest {
  protected:

@@ -15,6 +15,7 @@
 #include "song/EDIT.h"
 #include "song/song.h"
 #include "testing/fake_driver.h"
+#include "testing/song_box.h"
 #include "testing/test_host.h"
 #include "testing/track_setup.h"
 
@@ -22,6 +23,7 @@ namespace morvane::files::test {
 
 using Bytes = std::vector<uint8_t>;
 
+// Open to every user: some tests save as an ordinary user into it.
 inline std::filesystem::path scratch_dir() {
   static const std::filesystem::path dir = [] {
     auto d = std::filesystem::temp_directory_path() /
@@ -42,15 +44,7 @@ inline void write_bytes(const std::filesystem::path& p, const Bytes& b) {
   out.write(reinterpret_cast<const char*>(b.data()), static_cast<std::streamsize>(b.size()));
 }
 
-// A song with its recording host.
-struct SongBox {
-  SongBox() { song.host = &host; }
-  SongBox(const SongBox&) = delete;
-  std::vector<std::string> texts() const { return host.texts(); }
-
-  morvane::testing::TestHost host;
-  song::Song song;
-};
+using morvane::testing::SongBox;
 
 struct SongFixture : ::testing::Test, SongBox {
   SongFixture() { set_program_directory(scratch_dir().string()); }

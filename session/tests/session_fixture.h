@@ -2,7 +2,6 @@
 #pragma once
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <memory>
@@ -11,19 +10,12 @@
 #include "session/preset_dialogs.h"
 #include "session/session.h"
 #include "testing/fake_driver.h"
+#include "testing/song_box.h"
 #include "testing/test_host.h"
 
 namespace morvane::session::test {
 
-inline std::filesystem::path scratch_dir() {
-  static const std::filesystem::path dir = [] {
-    auto d = std::filesystem::temp_directory_path() /
-             ("morvane-session-test-" + std::to_string(::getpid()));
-    std::filesystem::create_directories(d);
-    return d;
-  }();
-  return dir;
-}
+using morvane::testing::scratch_dir;
 
 struct SessionFixture : ::testing::Test {
   SessionFixture() {

@@ -9,15 +9,14 @@
 
 #include "song/EDIT.h"
 #include "song/song.h"
+#include "testing/song_box.h"
 #include "testing/test_host.h"
 #include "testing/track_setup.h"
 
 namespace morvane::song {
 
-class SongTest : public ::testing::Test {
+class SongTest : public ::testing::Test, protected testing::SongBox {
  protected:
-  SongTest() { song.host = &host; }
-
   // Installs the events (DATA_END appended) as track's array, as a loaded song would.
   void set_track(int track, std::initializer_list<Event> events, uint32_t end_time = 0) {
     testing::set_track_events(song, track, events, end_time);
@@ -28,9 +27,6 @@ class SongTest : public ::testing::Test {
     const PatInfo& p = song.patinfo[t];
     return std::vector<Event>(p.begaddr(), p.begaddr() + p.num_events);
   }
-
-  testing::TestHost host;
-  Song song;
 };
 
 inline bool operator==(const Event& a, const Event& b) {
