@@ -140,6 +140,8 @@ class TableDialogTest : public QObject {
     QTest::newRow("unknown name") << 305 << "H4"
                                   << "Invalid Entry.";
     QTest::newRow("control character") << 301 << QString("a\tb") << "Invalid Entry.";
+    QTest::newRow("longer than its field in bytes")
+        << 301 << QString::fromUtf8("ééééé") << "Invalid Entry.";
     QTest::newRow("velocity 0") << 308 << "0"
                                 << "Out of Range.";
   }
