@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstring>
 #include <new>
+#include <optional>
 
 #include "files/file_io.h"
 #include "midimux/midi_bytes.h"
@@ -457,23 +458,31 @@ HeaderVerdict parse_header(std::span<const uint8_t> bytes, Header& h) {
   return HeaderVerdict::Readable;
 }
 
-// The header's verdict as the import's: -1 when the chunks can be read, else the result, with
-// its message shown. A header the program does not read stops the import without failing it.
-int read_header(Host& host, std::span<const uint8_t> bytes, Header& h) {
+// How far an import got. The public functions give 1 for a file read whole or stopped at a
+// header the program does not read, and 0 for a malformed one.
+enum class MidiRead { Whole, StoppedAtUnsupportedHeader, Malformed };
+
+int import_result(MidiRead read) {
+  return read == MidiRead::Malformed ? 0 : 1;
+}
+
+// The header's verdict, with its message shown: nullopt when the chunks can be read, else
+// where the import ends.
+std::optional<MidiRead> read_header(Host& host, std::span<const uint8_t> bytes, Header& h) {
   switch (parse_header(bytes, h)) {
     case HeaderVerdict::Readable:
-      return -1;
+      return std::nullopt;
     case HeaderVerdict::Smpte:
       ShowMessage(host, MSG_SMPTE);
-      return 1;
+      return MidiRead::StoppedAtUnsupportedHeader;
     case HeaderVerdict::UnsupportedFormat:
       ShowMessage(host, MSG_UNSUPPORTED_FORMAT);
-      return 1;
+      return MidiRead::StoppedAtUnsupportedHeader;
     case HeaderVerdict::NotMidi:
       break;
   }
   ShowMessage(host, MSG_NOT_MIDI);
-  return 0;
+  return MidiRead::Malformed;
 }
 
 // The chunk loop: each track chunk to the next destination track.
@@ -489,7 +498,7 @@ class ChunkImport {
     ChunkCount count;
     if (!walk_chunk<false>(nullptr, c, PassTarget{}, count)) {
       ShowMessage(*st_.song.host, MSG_NOT_MIDI);
-      result_ = 0;
+      result_ = MidiRead::Malformed;
       return false;
     }
     ChunkCount ignored;
@@ -513,7 +522,7 @@ class ChunkImport {
     return true;
   }
 
-  int finish() {
+  MidiRead finish() {
     if (first_chunk_count_.events > 0) {
       if (next_track_ < NUM_TRACKS) {
         const int t = next_track_++;
@@ -532,7 +541,7 @@ class ChunkImport {
   uint16_t format_;
   int next_track_;
   std::vector<int> imported_;
-  int result_ = 1;
+  MidiRead result_ = MidiRead::Whole;
   bool extra_ignored_ = false;
   Chunk first_chunk_{};
   ChunkCount first_chunk_count_;
@@ -546,9 +555,9 @@ int import_midi_bytes(Song& song, std::span<const uint8_t> bytes, const MidiImpo
   WaitCursor wait(host);
   if (!options.merge) new_song(song);
   Header h;
-  const int refused = read_header(host, bytes, h);
+  const std::optional<MidiRead> stopped = read_header(host, bytes, h);
   if (header && h.found) *header = MidiFileHeader{true, h.format, h.ntrks, h.division};
-  if (refused >= 0) return refused;
+  if (stopped) return import_result(*stopped);
 
   ChunkImport import(song, options, h);
   const uint8_t* const file_end = bytes.data() + bytes.size();
@@ -574,7 +583,7 @@ int import_midi_bytes(Song& song, std::span<const uint8_t> bytes, const MidiImpo
     p = c.end;
     if (!import.take(c, index++)) break;
   }
-  return import.finish();
+  return import_result(import.finish());
 }
 
 bool peek_midi_header(std::span<const uint8_t> bytes, MidiFileHeader& header) {
