@@ -1,12 +1,11 @@
 // morvane-cli convert: opens any file the program opens and saves it as a song file or, for
-// a name ending in ".MID", as a Standard MIDI File.
+// a name ending in ".MID", as a Standard MIDI File, through the session as File > Open and
+// File > Save As do (a song file takes the comments beside the input along).
 #include <cstdio>
 #include <string>
 
-#include "files/LOADFILE.h"
-#include "files/file_io.h"
 #include "files/open_file.h"
-#include "files/smf_writer.h"
+#include "session/session.h"
 #include "tools/command.h"
 
 namespace morvane::cli {
@@ -46,14 +45,11 @@ int run_convert(std::span<char* const> args, CliHost& host) {
     std::fprintf(stderr, "morvane-cli convert: give IN and OUT\n");
     return 2;
   }
-  song::Song song;
-  song.host = &host;
+  session::Session session(host);
   // Warnings of the reader are on standard error; what it read is written all the same.
-  if (!host.file_read(files::open_file(song, paths[0], open))) return 1;
-  const bool ok = files::has_extension(paths[1], ".MID")
-                      ? files::save_midi_file(song, paths[1], save) == 1
-                      : files::write_song_file(song, paths[1]) == 1;
-  return ok ? 0 : 1;
+  if (!host.file_read(session.open(paths[0], open))) return 1;
+  session.export_options = save;
+  return session.save_as(paths[1]) ? 0 : 1;
 }
 
 const RegisterCommand registration{{
