@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QMdiSubWindow>
 #include <QScreen>
 #include <cerrno>
@@ -55,7 +56,7 @@ void hear_notifications(Program& program) {
 // The layout of the last run, or the track sheet shown and the windows tiled.
 void restore_start_layout(Program& program) {
   files::Layout layout;
-  const std::string path = program_file(LAYOUT_FILE).toStdString();
+  const std::string path = program_file(LAYOUT_FILE_NAME).toStdString();
   if (QFileInfo::exists(QString::fromStdString(path)) &&
       files::ReadLayout(program.host, path, layout)) {
     if (!program.frame->isVisible()) layout.frame = {};
@@ -115,6 +116,10 @@ StartResult start_program(Program& program, const StartOptions& options) {
   frame.set_command_state([&commands](int id) { return commands.state(id); });
   frame.set_help_handler([&commands](int id) { commands.help(id); });
   frame.set_close_guard([&commands] { return commands.may_close(); });
+  frame.set_key_handler([&session](QKeyEvent* key) {
+    if (!key->text().isEmpty()) session.engine.TransportKey(key->text().at(0).toLatin1());
+  });
+  frame.set_activation_handler([&session] { session.engine.InstallTempoMap(); });
   program.host.set_title_handler(
       [&frame, &session] { frame.SetMainTitle(QString::fromStdString(session.file_name)); });
 

@@ -26,7 +26,6 @@ struct StartOptions {
 enum class StartResult { Ok, NoResources, ScreenTooSmall, Failed };
 
 inline constexpr int AUTOSAVE_TIMER_MS = 60000;
-inline constexpr const char* LAYOUT_FILE = "morvane.lay";
 
 class Program {
  public:

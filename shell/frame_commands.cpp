@@ -5,6 +5,7 @@
 
 #include "commands/command_table.h"
 #include "shell/mrvres.h"
+#include "shell/program_dir.h"
 #include "shell/view_command_event.h"
 #include "shell/window_factory.h"
 #include "shell/window_layout.h"
@@ -199,15 +200,19 @@ void FrameCommands::window_command(int id) {
 }
 
 bool FrameCommands::may_close() {
-  if (!session_.song.song_modified) return true;
-  const int answer =
-      host_.message_box(SAVE_CURRENT_CHANGES, CAPTION, Buttons::YesNoCancel, Icon::Question, false);
-  if (answer == ANSWER_CANCEL) return false;
-  if (answer == ANSWER_YES) {
-    run(commands::CMD_SAVE);
-    // A save that was cancelled or failed keeps the program, so the song is not lost.
-    return !session_.song.song_modified;
+  if (session_.song.song_modified) {
+    const int answer = host_.message_box(SAVE_CURRENT_CHANGES, CAPTION, Buttons::YesNoCancel,
+                                         Icon::Question, false);
+    if (answer == ANSWER_CANCEL) return false;
+    if (answer == ANSWER_YES) {
+      run(commands::CMD_SAVE);
+      // A save that was cancelled or failed keeps the program, so the song is not lost.
+      if (session_.song.song_modified) return false;
+    }
   }
+  if (session_.user.save_layout)
+    (void)files::SaveLayout(host_, capture_layout(frame_),
+                            program_file(LAYOUT_FILE_NAME).toStdString());
   return true;
 }
 

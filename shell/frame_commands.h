@@ -13,6 +13,9 @@
 
 namespace morvane {
 
+// The layout the program restores at start-up and saves on exit when the profile says so.
+inline constexpr const char* LAYOUT_FILE_NAME = "morvane.lay";
+
 class FrameCommands {
  public:
   FrameCommands(session::Session& session, Morvane& frame, Host& host);

@@ -3,11 +3,13 @@
 
 #include <QCloseEvent>
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QMdiSubWindow>
 #include <QMenuBar>
 #include <QScreen>
 #include <QShortcut>
 
+#include "commands/command_table.h"
 #include "files/open_file.h"
 #include "session/session.h"
 #include "shell/mrvres.h"
@@ -172,6 +174,20 @@ void Morvane::run_command(int id) {
     return;
   }
   if (command_handler_) command_handler_(id);
+}
+
+void Morvane::keyPressEvent(QKeyEvent* event) {
+  if (event->key() == Qt::Key_F1) {
+    run_command(commands::CMD_HELP_INDEX);
+    return;
+  }
+  if (key_handler_) key_handler_(event);
+}
+
+void Morvane::changeEvent(QEvent* event) {
+  if (event->type() == QEvent::ActivationChange && isActiveWindow() && activation_handler_)
+    activation_handler_();
+  QMainWindow::changeEvent(event);
 }
 
 void Morvane::closeEvent(QCloseEvent* event) {

@@ -44,6 +44,13 @@ class Morvane : public QMainWindow {
   int screen_class() const { return screen_class_; }
   WindowContext context();
   void set_session(session::Session* session) { session_ = session; }
+  // Keys no window took (the transport keys), and the frame becoming the active window.
+  void set_key_handler(std::function<void(QKeyEvent*)> handler) {
+    key_handler_ = std::move(handler);
+  }
+  void set_activation_handler(std::function<void()> handler) {
+    activation_handler_ = std::move(handler);
+  }
   // Asked before the frame closes; false keeps it open.
   void set_close_guard(std::function<bool()> guard) { close_guard_ = std::move(guard); }
 
@@ -81,6 +88,8 @@ class Morvane : public QMainWindow {
 
  protected:
   void closeEvent(QCloseEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
+  void changeEvent(QEvent* event) override;
 
  private:
   QMdiSubWindow* add_child(QWidget* window, const QString& title, const QString& icon);
@@ -91,6 +100,8 @@ class Morvane : public QMainWindow {
   int screen_class_;
   session::Session* session_ = nullptr;
   std::function<bool()> close_guard_;
+  std::function<void(QKeyEvent*)> key_handler_;
+  std::function<void()> activation_handler_;
   FrameClient* client_;
   ViewRegistry registry_;
   std::function<void(int)> command_handler_;

@@ -112,32 +112,35 @@ QString HelpWindow::current_page() const {
   return browser_->source().toString().remove(HELP_ROOT);
 }
 
-void HelpWindow::show_index() {
-  open_page("index.html");
+void HelpWindow::present() {
+  // The first time over the middle of the frame; later where the user left it.
+  if (!isVisible() && parentWidget()) move(parentWidget()->geometry().center() - rect().center());
   show();
   raise();
+}
+
+void HelpWindow::show_index() {
+  open_page("index.html");
+  present();
 }
 
 bool HelpWindow::show_topic(int number) {
   const HelpTopic* t = find_help_topic(number);
   if (!t) return false;
   open_page(t->page);
-  show();
-  raise();
+  present();
   return true;
 }
 
 void HelpWindow::search(const QString& word) {
   search_->setText(word);
   if (list_->count() > 0) list_->setCurrentRow(0);
-  show();
-  raise();
+  present();
 }
 
 void HelpWindow::show_using_help() {
   open_page("using.html");
-  show();
-  raise();
+  present();
 }
 
 }  // namespace morvane

@@ -39,6 +39,7 @@ class HelpWindow : public QWidget {
   QListWidget* index_list() const { return list_; }
 
  private:
+  void present();
   void open_page(const QString& page);
   void fill_list(const std::vector<const HelpTopic*>& topics);
 

@@ -107,10 +107,12 @@ int SceneRunner::run(const QStringList& words) {
 }
 
 void SceneRunner::shot(const QString& name) {
-  // The screen shows menus and dialogs over the frame; the picture is cut to the windows shown.
+  // The screen shows menus and dialogs over the frame; the picture is cut to the frame and
+  // the menu, dialog or window in front.
   QRect area = frame_.frameGeometry();
-  for (QWidget* w : QApplication::topLevelWidgets())
-    if (w->isVisible()) area |= w->frameGeometry();
+  for (QWidget* w : {QApplication::activePopupWidget(), QApplication::activeModalWidget(),
+                     QApplication::activeWindow()})
+    if (w && w->isVisible()) area |= w->frameGeometry();
   QScreen* screen = QGuiApplication::primaryScreen();
   QPixmap picture = screen->grabWindow(0, area.x(), area.y(), area.width(), area.height());
   if (picture.isNull()) picture = frame_.grab();

@@ -45,8 +45,8 @@ class TemplateLoader : public QUiLoader {
 }  // namespace
 
 TemplateDialog::TemplateDialog(QWidget* owner, DialogProc& proc) : QDialog(owner), proc_(proc) {
-  connect(qApp, &QApplication::focusChanged, this,
-          [this](QWidget*, QWidget* now) { focus_changed(now); });
+  focus_connection_ = connect(qApp, &QApplication::focusChanged, this,
+                              [this](QWidget*, QWidget* now) { focus_changed(now); });
 }
 
 int TemplateDialog::id_of(const QWidget* w) {

@@ -40,6 +40,8 @@ class TemplateDialog : public QDialog {
  public:
   // The template's controls are created into this dialog by load_template.
   TemplateDialog(QWidget* owner, DialogProc& proc);
+  // Stops following the focus first: the controls deleted after this destructor move it.
+  ~TemplateDialog() override { disconnect(focus_connection_); }
 
   // The control with that id, or null; with T, null also when it is not a T.
   QWidget* control(int id) const;
@@ -61,6 +63,7 @@ class TemplateDialog : public QDialog {
   void focus_changed(QWidget* now);
 
   DialogProc& proc_;
+  QMetaObject::Connection focus_connection_;
 };
 
 // Creates the dialog of a template ("resources/dialogs/<name>.ui" in MRVRES) with its

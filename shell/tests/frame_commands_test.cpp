@@ -154,6 +154,21 @@ class FrameCommandsTest : public QObject {
     }
   }
 
+  void f2_plays_and_f4_stops_from_the_keyboard() {
+    testing::StartedProgram p;
+    p.driver->models_running = true;
+    QCOMPARE(p.start(), StartResult::Ok);
+    QVERIFY(p.commands().open_song(QString()));
+    p.frame().show();
+    p.frame().activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&p.frame()));
+    QTest::keyClick(&p.frame(), Qt::Key_F2);
+    QTRY_VERIFY(p.session().transport_running());
+    QTest::keyClick(&p.frame(), Qt::Key_F4);
+    QTRY_VERIFY(!p.session().transport_running());
+    QVERIFY(!p.driver->calls_named("start").empty());
+  }
+
   void autosave_writes_backup_sng_without_clearing_song_modified() {
     QTemporaryDir dir;
     const QString cwd = QDir::currentPath();
