@@ -232,5 +232,21 @@ TEST_F(PageLayout, MouseTickSnapsToColumns) {
   EXPECT_EQ(tick_at(s, first - 50, false), s.start());
 }
 
+// The pointer rule: a page's notes point into its track's array, so the page stops being
+// current when that array is replaced, and only then.
+TEST_F(PageLayout, APageIsCurrentUntilItsTrackArrayChanges) {
+  set_track({{60, 0, 120}, {62, 120, 120}});
+  set_track({{64, 0, 120}}, 1);
+  const auto page = lay_out();
+  ASSERT_EQ(result, 1);
+  EXPECT_TRUE(page->current());
+  set_track({{65, 0, 120}}, 1);
+  EXPECT_TRUE(page->current());
+  set_track({{67, 0, 120}});
+  EXPECT_FALSE(page->current());
+  EXPECT_EQ(page->layout(dc, key, 0), 1);
+  EXPECT_TRUE(page->current());
+}
+
 }  // namespace
 }  // namespace morvane::notation
