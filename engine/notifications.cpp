@@ -149,6 +149,10 @@ void Engine::parameter_changed(uint32_t param, int32_t value) {
     case MX_PARAM_OUTPUT_FAILED:
       output_failed(value);
       break;
+    case MX_PARAM_SYNC_LOST:  // the driver stopped the run the outside clock had started
+      host().message_box("The MIDI clock stopped coming; playing was stopped.", CAPTION,
+                         Buttons::Ok, Icon::Exclamation, false);
+      break;
     default:
       break;
   }

@@ -73,6 +73,19 @@ bool to_smpte(const std::string& s, int fps, int& frames) {
   return true;
 }
 
+// 1-based port numbers, or "none".
+bool to_ports(const std::string& s, std::vector<int>& out) {
+  std::vector<int> ports;
+  for (const std::string& w : words(s)) {
+    int n;
+    if (w == "none" && words(s).size() == 1) break;
+    if (!to_int(w, 1, 256, n)) return false;
+    ports.push_back(n - 1);
+  }
+  out = ports;
+  return true;
+}
+
 using Setter = std::function<bool(Config&, const std::string&)>;
 
 Setter int_key(int Config::*field, int lo, int hi, int shift = 0) {
@@ -131,6 +144,26 @@ const std::map<std::string, Setter>& setters() {
       {"position_interval_ms", int_key(&Config::position_interval_ms, 1, 10)},
       {"fast_forward_speed", int_key(&Config::fast_forward_speed, 2, 16)},
       {"smpte.fps", int_key(&Config::smpte_fps, 24, 30)},
+      {"sync.source",
+       [](Config& c, const std::string& v) {
+         static const char* const names[] = {"internal", "clock", "mtc"};
+         for (int i = 0; i < 3; ++i)
+           if (v == names[i]) return c.sync_source = i, true;
+         return false;
+       }},
+      {"sync.input", int_key(&Config::sync_input, 1, 256, 1)},
+      {"sync.timeout_ms", int_key(&Config::sync_timeout_ms, 50, 10000)},
+      {"sync.clock_out",
+       [](Config& c, const std::string& v) { return to_ports(v, c.clock_out_ports); }},
+      {"sync.mtc_out",
+       [](Config& c, const std::string& v) { return to_ports(v, c.mtc_out_ports); }},
+      {"sync.mtc_rate",
+       [](Config& c, const std::string& v) {
+         if (v == "29.97" || v == "29.97df") return c.mtc_rate = 2997, true;
+         int n;
+         if (!to_int(v, 24, 30, n) || (n != 24 && n != 25 && n != 30)) return false;
+         return c.mtc_rate = n, true;
+       }},
       {"realtime", [](Config& c, const std::string& v) { return to_bool(v, c.realtime); }},
   };
   return table;

@@ -42,6 +42,14 @@ struct Config {
   int smpte_fps = 30;
   int smpte_offset_frames = 0;
   bool realtime = true;
+
+  // Synchronisation: what the transport follows, and which outputs get MIDI clock and MTC.
+  int sync_source = 0;  // 0 internal, 1 MIDI clock, 2 MTC (the numbers of parameter 3)
+  int sync_input = 0;   // 0-based: the input whose clock or time code is followed
+  int sync_timeout_ms = 500;
+  std::vector<int> clock_out_ports;  // 0-based
+  std::vector<int> mtc_out_ports;
+  int mtc_rate = 30;  // 24, 25, 2997 (29.97 drop-frame) or 30
 };
 
 // Parses the text of a configuration file over the defaults; each line that is not a known

@@ -21,8 +21,10 @@
 #include "midimux/backends/backend.h"
 #include "midimux/backends/capture.h"
 #include "midimux/clock.h"
+#include "midimux/clock_follower.h"
 #include "midimux/config.h"
 #include "midimux/midimux.h"
+#include "midimux/mtc_reader.h"
 #include "midimux/notes.h"
 #include "midimux/queue_reader.h"
 #include "midimux/ring.h"
@@ -124,7 +126,9 @@ class Core {
   int64_t position_sub(int64_t now) const;
   uint32_t position_tick(int64_t now) const;
   int64_t due_ns(uint32_t tick) const;
+  int64_t due_at_fs(Femto fs) const;
   void anchor(int64_t subtick, int64_t at_ns);
+  void anchor_at_fs(Femto fs, int64_t at_ns);
   void refresh_maps(int64_t now, bool force);
   void replace_maps(const TempoMap& tempo, const MeterMap& meter, int64_t now);
   void restart_clicks(uint32_t from_tick);
@@ -135,6 +139,29 @@ class Core {
   void set_speed(int64_t now, int speed);
   int64_t leadin_click_ns(int index) const;
   uint32_t smpte_frames() const;
+
+  // sync.cpp: following an outside MIDI clock or time code, and sending ours.
+  int sync_source() const;
+  bool following_clock() const { return sync_source() == MX_SYNC_CLOCK; }
+  std::vector<int> clock_out_ports() const;
+  std::vector<int> mtc_out_ports() const;
+  MtcRate mtc_out_rate() const;
+  Femto smpte_offset_fs() const;
+  int32_t followed_smpte_frames(bool absolute) const;
+  bool take_sync(int input, const uint8_t* msg, size_t len, int64_t now);
+  void take_clock_message(uint8_t status, const uint8_t* msg, int64_t now);
+  void take_time_code(const MtcReading& reading, bool full_frame, int64_t now);
+  void begin_external_run(int64_t now, uint32_t wparam);
+  void check_sync(int64_t now);
+  int64_t sync_deadline() const;
+  uint32_t send_song_position(const std::vector<int>& ports, int64_t now);
+  int64_t send_full_frame(const std::vector<int>& ports, int64_t now);
+  void begin_sync_out(int64_t now);
+  void send_sync_out(int64_t now);
+  void stop_sync_out(int64_t now);
+  void locate_sync_out(int64_t now, bool was_running);
+  void emit_sync(const std::vector<int>& ports, const uint8_t* bytes, size_t n, uint32_t tick,
+                 int64_t due, int64_t now);
 
   // input.cpp: time-stamping, the input ring, echo, the direct port's queue.
   void on_input(int input, const uint8_t* bytes, size_t n);
@@ -201,6 +228,16 @@ class Core {
   bool awaiting_ack_ = false;
   int64_t next_report_ns_ = 0, last_report_ns_ = 0;
   NoteTracker notes_;
+
+  // Sync.
+  ClockFollower follower_;
+  MtcReader mtc_;
+  int64_t sync_heard_ns_ = 0;  // the last clock or quarter frame, or the outside start
+  int64_t mtc_quarters_ = -1;  // the time code received, in quarter frames
+  MtcRate mtc_in_rate_ = MtcRate::FPS_30;
+  bool sync_out_running_ = false;
+  uint32_t next_clock_tick_ = 0;
+  int64_t next_mtc_quarter_ = 0;
 
   std::deque<PendingInput> input_backlog_;
   size_t backlog_bytes_ = 0;

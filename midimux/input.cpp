@@ -50,6 +50,7 @@ void Core::take_message(int input, const uint8_t* msg, size_t len, int64_t now) 
   const InputSlot& slot = inputs_[input];
   const uint8_t status = msg[0];
   const bool sysex = status == 0xF0;
+  if ((status >= 0xF1 || sysex) && take_sync(input, msg, len, now)) return;
   if (status >= 0xF1) {  // sync and system common: not song data, and the ring has no form
     Stats::bump(stats_.input_filtered);  // for their data bytes
     return;

@@ -2,6 +2,7 @@
 // MxSend, which must never wait: it only writes a ring and, when the driver thread sleeps
 // for want of records, wakes it.
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
 #include "midimux/core.h"
@@ -26,7 +27,7 @@ int32_t Core::get_param(int param) {
     case MX_PARAM_OUTPUTS:
       return static_cast<int32_t>(outputs_.size());
     case MX_PARAM_SYNC_SOURCE:
-      return 0;
+      return sync_source();
     case MX_PARAM_ECHO:
       return echo_;
     case MX_PARAM_COUNTER:
@@ -34,7 +35,7 @@ int32_t Core::get_param(int param) {
     case MX_PARAM_RUNNING:
       return running_ ? 1 : 0;
     case MX_PARAM_TEMPO:
-      return tempo_;
+      return following_clock() ? static_cast<int32_t>(std::lround(follower_.tempo())) : tempo_;
     case MX_PARAM_BEATS:
       return beats_;
     case MX_PARAM_CLICK_ON:
@@ -57,8 +58,10 @@ int32_t Core::get_param(int param) {
     case MX_PARAM_CLICK_SOUND:
       return click_sound_;
     case MX_PARAM_SMPTE_ABS:
+      if (sync_source() == MX_SYNC_MTC) return followed_smpte_frames(true);
       return static_cast<int32_t>(smpte_frames() + static_cast<uint32_t>(cfg_.smpte_offset_frames));
     case MX_PARAM_SMPTE_REL:
+      if (sync_source() == MX_SYNC_MTC) return followed_smpte_frames(false);
       return static_cast<int32_t>(smpte_frames());
     case MX_PARAM_POSITION:
       return static_cast<int32_t>(position_tick(clock_->now_ns()));
@@ -101,10 +104,13 @@ void Core::set_param(int param, int32_t value) {
       case MX_PARAM_SONG_BYTE_0:
       case MX_PARAM_SONG_BYTE_1:
       case MX_PARAM_SONG_BYTE_2:
-      case MX_PARAM_SONG_BYTE_3:
+      case MX_PARAM_SONG_BYTE_3: {
+        const int source = sync_source();
         song_bytes_[param - MX_PARAM_SONG_BYTE_0] =
             static_cast<uint8_t>(clamp_counted(value, 0, 255, stats_));
+        if (sync_source() != source) post(MX_NOTIFY_PARAM, MX_PARAM_SYNC_SOURCE, sync_source());
         break;
+      }
       case MX_PARAM_LEADIN_ON:
         leadin_on_ = value != 0;
         break;

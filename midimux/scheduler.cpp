@@ -17,8 +17,10 @@ void Core::service(int64_t now) {
   pump_direct(now);
   pump_input();
   if (running_) {
+    check_sync(now);
     refresh_maps(now, false);
     if (in_leadin_) run_leadin(now);
+    if (running_ && !in_leadin_) send_sync_out(now);
     if (running_ && !in_leadin_) play_song(now);
     if (running_ && !in_leadin_) report_position(now);
   }
@@ -40,6 +42,7 @@ int64_t Core::next_deadline(int64_t now) {
   // The periodic wake: position reports, and a look at the tempo block and at a sysex
   // message the program is still streaming in.
   consider(next_report_ns_);
+  consider(sync_deadline());
   if (clicking()) consider(due_ns(meter_map_.beat_at_or_after(click_from_).tick));
   starved_.store(true);
   const QueueItem* item = hold_ ? nullptr : queue_.peek(stats_);
@@ -109,6 +112,7 @@ void Core::run_leadin(int64_t now) {
   restart_clicks(static_cast<uint32_t>(stopped_sub_ / SUBTICKS_PER_TICK));
   next_report_ns_ = end + cfg_.position_interval_ms * MS;
   last_report_ns_ = end;
+  begin_sync_out(now);
 }
 
 void Core::report_position(int64_t now) {

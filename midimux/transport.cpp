@@ -20,6 +20,7 @@ int64_t ceil_div(Femto num, Femto den) {
 
 int64_t Core::position_sub(int64_t now) const {
   if (!running_ || in_leadin_) return stopped_sub_;
+  if (following_clock()) return follower_.position_sub(now);
   const Femto fs = anchor_fs_ + Femto(now - anchor_ns_) * FS_PER_NS * speed_;
   return tempo_map_.subtick_at_fs(fs);
 }
@@ -29,7 +30,13 @@ uint32_t Core::position_tick(int64_t now) const {
 }
 
 int64_t Core::due_ns(uint32_t tick) const {
-  const Femto ahead = tempo_map_.fs_at_tick(tick) - anchor_fs_;
+  if (running_ && following_clock())
+    return follower_.due_ns(static_cast<int64_t>(tick) * SUBTICKS_PER_TICK);
+  return due_at_fs(tempo_map_.fs_at_tick(tick));
+}
+
+int64_t Core::due_at_fs(Femto fs) const {
+  const Femto ahead = fs - anchor_fs_;
   if (ahead <= 0) return anchor_ns_;
   return anchor_ns_ + ceil_div(ahead, FS_PER_NS * speed_);
 }
@@ -38,6 +45,12 @@ void Core::anchor(int64_t subtick, int64_t at_ns) {
   anchor_sub_ = subtick;
   anchor_ns_ = at_ns;
   anchor_fs_ = tempo_map_.fs_at_subtick(subtick);
+}
+
+void Core::anchor_at_fs(Femto fs, int64_t at_ns) {
+  anchor_sub_ = tempo_map_.subtick_at_fs(fs);
+  anchor_ns_ = at_ns;
+  anchor_fs_ = fs;
 }
 
 // With the tempo block in force the maps follow the conductor, read again whenever its guard
@@ -96,7 +109,7 @@ int Core::start() {
   {
     std::lock_guard lock(m_);
     if (!seq_handle_) return 0;
-    if (running_) return 1;
+    if (running_ || sync_source() != MX_SYNC_INTERNAL) return 1;  // an outside source starts it
     const int64_t now = clock_->now_ns();
     if (capture_) capture_->set_origin(now);  // capture times count from the first start
     refresh_maps(now, true);
@@ -112,6 +125,7 @@ int Core::start() {
       restart_clicks(static_cast<uint32_t>(stopped_sub_ / SUBTICKS_PER_TICK));
       next_report_ns_ = now + cfg_.position_interval_ms * 1'000'000LL;
       last_report_ns_ = now;
+      begin_sync_out(now);
     }
   }
   kick();
@@ -132,6 +146,7 @@ void Core::end_run(int64_t now, uint32_t position) {
   speed_ = 1;
   stopped_sub_ = static_cast<int64_t>(position) * SUBTICKS_PER_TICK;
   end_notes(now, position);
+  stop_sync_out(now);
   if (capture_) capture_->flush();
   post(MX_NOTIFY_RUN_ENDED, 0, 0);
 }
@@ -153,12 +168,15 @@ void Core::move_to(int64_t now, uint32_t tick) {
   queue_.ring().drop_all();
   queue_.reset();
   stopped_sub_ = static_cast<int64_t>(tick) * SUBTICKS_PER_TICK;
-  if (running_ && !in_leadin_) {
+  const bool moving = running_ && !in_leadin_;
+  if (moving) {
     end_notes(now, tick);
+    if (following_clock()) follower_.begin(stopped_sub_);
     anchor(stopped_sub_, now);
     restart_clicks(tick);
     hold_ = true;
   }
+  locate_sync_out(now, moving);
   post(MX_NOTIFY_MOVED, 0, static_cast<int32_t>(tick));
 }
 
@@ -213,7 +231,7 @@ void Core::set_speed(int64_t now, int speed) {
 void Core::fast_forward() {
   {
     std::lock_guard lock(m_);
-    if (!running_ || in_leadin_ || speed_ > 1) return;
+    if (!running_ || in_leadin_ || speed_ > 1 || sync_source() != MX_SYNC_INTERNAL) return;
     set_speed(clock_->now_ns(), cfg_.fast_forward_speed);
     post(MX_NOTIFY_PARAM, MX_PARAM_FAST_FORWARD, speed_);
   }

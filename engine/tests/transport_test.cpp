@@ -262,5 +262,11 @@ TEST_F(Transport, AFailedOutputIsShownToTheUserAndTheRunGoesOn) {
   EXPECT_TRUE(engine.running());
 }
 
+TEST_F(Transport, AnOutsideClockThatStopsComingIsShownToTheUser) {
+  engine.handle_notification(MX_NOTIFY_PARAM, MX_PARAM_SYNC_LOST, 1);
+  EXPECT_EQ(host.texts(),
+            (std::vector<std::string>{"The MIDI clock stopped coming; playing was stopped."}));
+}
+
 }  // namespace
 }  // namespace morvane::engine::testing

@@ -21,6 +21,8 @@ const char* source_name(Source s) {
       return "click";
     case Source::DRIVER:
       return "driver";
+    case Source::SYNC:
+      return "sync";
   }
   return "seq";
 }

@@ -12,8 +12,8 @@
 namespace morvane::midimux {
 
 // DRIVER: the note-offs the driver sends itself for the notes still sounding when a run ends
-// or jumps, which no queue record asked for.
-enum class Source { SEQ, DIRECT, ECHO, CLICK, DRIVER };
+// or jumps, which no queue record asked for. SYNC: MIDI clock, transport and time code sent.
+enum class Source { SEQ, DIRECT, ECHO, CLICK, DRIVER, SYNC };
 
 class CaptureBackend : public Backend {
  public:

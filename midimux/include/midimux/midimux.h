@@ -154,12 +154,17 @@ enum MxExtraParam {
   MX_PARAM_POSITION = 40,       /* get: the song position in ticks, at any time */
   MX_PARAM_OUTPUT_FAILED = 120, /* posted only (0x1190): lparam = the output that failed while
                                    playing and was closed; MxOutputInfo gives the reason */
-  MX_PARAM_INPUT_LOST = 121     /* posted only (0x1190): lparam = MIDI input messages lost since
+  MX_PARAM_INPUT_LOST = 121,    /* posted only (0x1190): lparam = MIDI input messages lost since
                                    the last such notice, because the input ring and the
                                    driver's backlog behind it were full (the program did not
                                    read the ring for seconds); posted once the ring is read
                                    again */
+  MX_PARAM_SYNC_LOST = 122      /* posted only (0x1190): the MIDI clock followed stopped coming
+                                   during a run, so the driver stopped the run; lparam = 1 */
 };
+
+/* Values of parameter 3, the sync source. */
+enum MxSyncSource { MX_SYNC_INTERNAL = 0, MX_SYNC_CLOCK = 1, MX_SYNC_MTC = 2 };
 
 /* Counters of input the driver skipped, clamped or dropped instead of playing. They only
  * grow, from 0 at MxOpen of the first port, until MxResetStatistics. */
