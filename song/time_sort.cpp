@@ -17,16 +17,15 @@ namespace {
 // records back; one whose place lies further back is set aside.
 constexpr size_t INSERT_REACH = 16;
 // The merge leaves the work to the radix sort when more than one record in ASIDE_SHARE would
-// be set aside, or when the records moved up to let others in would add up to more than
-// MOVE_SHARE times the track.
+// be set aside (or, told early, more than EARLY_ASIDE and a quarter of those taken so far),
+// or when the records moved up to let others in would add up to more than MOVE_SHARE times
+// the track.
 constexpr size_t ASIDE_SHARE = 16;
+constexpr size_t EARLY_ASIDE = 64;
 constexpr size_t MOVE_SHARE = 4;
 // A kept record that this many records have moved back past, one after another, was itself
 // moved far later: it is set aside instead.
 constexpr size_t POP_AFTER = 8;
-// A track that goes back in time at more than two records in five goes to the radix sort at
-// once.
-constexpr size_t DESCENTS_IN_FIVE = 2;
 
 template <class T>
 std::unique_ptr<T[]> allocate(size_t n) {
@@ -84,12 +83,14 @@ bool split_in_order(const Event* in, size_t n, Split& split) {
   uint32_t* index = split.index.get();
   size_t w = 0;
   size_t passed = 0;  // records moved back past kept[w - 1]
+  size_t i = 0;
+  // A shuffled track is told early, by the share of the records so far that went aside.
   const auto set_aside = [&](const Event& e, size_t at) {
-    if (split.aside_count == aside_limit) return false;
+    if (split.aside_count == aside_limit || split.aside_count > EARLY_ASIDE + i / 4) return false;
     split.aside[split.aside_count++] = {e, static_cast<uint32_t>(at)};
     return true;
   };
-  for (size_t i = 0; i < n; ++i) {
+  for (; i < n; ++i) {
     const Event r = in[i];
     if (w > 0 && kept[w - 1].time > r.time && passed >= POP_AFTER) {
       if (!set_aside(kept[w - 1], index[w - 1])) return false;
@@ -160,20 +161,12 @@ void merge_aside(Split& split, Event* out) {
   std::copy(kept + from, kept + split.kept_count, out);
 }
 
-// Whether the records go back in time so often that the merge would not pay: about every
-// other record does in a shuffled track, a few in a hundred in a nearly sorted one.
-bool shuffled(const Event* records, size_t n) {
-  size_t descents = 0;
-  for (size_t i = 1; i < n; ++i) descents += records[i].time < records[i - 1].time;
-  return descents * 5 > n * DESCENTS_IN_FIVE;
-}
-
 }  // namespace
 
 int sort_by_time(Event* begin, Event* end) {
   const size_t n = static_cast<size_t>(end - begin);
   Split split(n);
-  if (!shuffled(begin, n) && split.allocated() && split_in_order(begin, n, split)) {
+  if (split.allocated() && split_in_order(begin, n, split)) {
     merge_aside(split, begin);
     return 1;
   }
