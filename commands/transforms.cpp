@@ -63,7 +63,7 @@ uint32_t add_times(uint32_t a, uint32_t b) {
 uint32_t song_last_tick(Song& song) {
   uint32_t end = 0;
   for (int t = 0; t < song::NUM_TRACKS; ++t)
-    if (selected(song, t)) end = std::max(end, song.patinfo[t].end_record()->time);
+    if (selected(song, t)) end = std::max(end, uint32_t{song.patinfo[t].end_record()->time});
   return end ? end - 1 : 0;
 }
 

@@ -34,7 +34,7 @@ void Engine::back_measures(uint32_t n) {
 
 void Engine::go_to_last_event() {
   uint32_t last = 0;
-  for (const song::PatInfo& p : song.patinfo) last = std::max(last, p.end_record()->time);
+  for (const song::PatInfo& p : song.patinfo) last = std::max(last, uint32_t{p.end_record()->time});
   locate_to(last);
   if (ready_ && !running()) driver->locate(static_cast<int32_t>(song_pos));
 }

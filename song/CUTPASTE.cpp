@@ -36,7 +36,7 @@ uint32_t clip_length_of(const Song& song, const Clipboard& clip) {
   if (end == 0xFFFFFFFF) {
     uint32_t last = 0;
     for (const ClipSlot& slot : clip.track_slots)
-      for (const Event& e : slot.events) last = std::max(last, e.time);
+      for (const Event& e : slot.events) last = std::max(last, uint32_t{e.time});
     end = s + last;
   }
   Bbt pos = ticks_to_bbt(song, end);
@@ -223,7 +223,7 @@ void paste_merging(const Event* a, const ClipSlot& slot, uint32_t at, uint32_t l
   }
   while (!a->is_end()) w.track(*a++);
   Event end = *a;
-  end.time = std::max(end.time, w.last_pasted());
+  end.time = std::max(uint32_t{end.time}, w.last_pasted());
   w.track(end);
 }
 
@@ -376,7 +376,8 @@ int paste_clipboard(Song& song, const Clipboard& clip, uint32_t at, bool merge, 
   const std::array<int, NUM_TRACKS> target = paste_targets(song, clip);
   for (int c = 0; c < NUM_TRACKS; ++c) {
     if (target[c] < 0) continue;
-    if (!paste_slot(song, clip.track_slots[c], target[c], at, merge, clip.clip_length, repeats)) return 0;
+    if (!paste_slot(song, clip.track_slots[c], target[c], at, merge, clip.clip_length, repeats))
+      return 0;
   }
   return 1;
 }

@@ -287,7 +287,7 @@ void sort_track(Song& song, int track) {
   Event* stray = std::find_if(begin, last, [](const Event& e) { return e.is_end(); });
   if (stray != last) {
     uint32_t latest = 0;
-    for (Event* e = begin; e != last; ++e) latest = std::max<uint32_t>(latest, e->time);
+    for (Event* e = begin; e != last; ++e) latest = std::max(latest, uint32_t{e->time});
     for (Event* e = stray; e != last; ++e)
       if (e->is_end()) e->time = latest;
     std::stable_partition(begin, last, [](const Event& e) { return !e.is_end(); });

@@ -34,7 +34,7 @@ void print_summary(const song::Song& song) {
   for (const song::PatInfo& p : song.patinfo) {
     if (p.num_events > 1) ++tracks;
     events += p.num_events - 1;
-    length = std::max(length, p.end_record()->time);
+    length = std::max(length, uint32_t{p.end_record()->time});
   }
   std::printf("tracks %d\nevents %llu\n", tracks, static_cast<unsigned long long>(events));
   std::printf("length %u ticks (%s)\n", length, song::format_position(song, length).c_str());
@@ -45,8 +45,8 @@ void print_summary(const song::Song& song) {
   for (uint32_t i = 0; i < song.conductor_count; ++i) {
     if (c[i].status != song::TEMPO_POINT && c[i].status != song::TEMPO_STEP) continue;
     ++changes;
-    low = std::min(low, c[i].value);
-    high = std::max(high, c[i].value);
+    low = std::min(low, uint16_t{c[i].value});
+    high = std::max(high, uint16_t{c[i].value});
   }
   if (changes == 0) low = high = song.seqinfo.tempo;
   std::printf("tempo %u at the start, %d tempo records, %u to %u\n", song::first_tempo(song),
