@@ -51,8 +51,8 @@ TEST(QuantizeNote, EachMethodTreatsTheNoteOffItsOwnWay) {
   for (const MethodCase& c : cases) {
     Event on = make_event(0x90, c.on, 60, 100), off = make_event(0x90, c.off, 60, 0);
     quantize_note(&on, &off, 120, c.method, 100);
-    EXPECT_EQ(on.time, c.expected_on) << "method " << c.method << " note " << c.on;
-    EXPECT_EQ(off.time, c.expected_off) << "method " << c.method << " note " << c.on;
+    EXPECT_EQ(uint32_t{on.time}, c.expected_on) << "method " << c.method << " note " << c.on;
+    EXPECT_EQ(uint32_t{off.time}, c.expected_off) << "method " << c.method << " note " << c.on;
   }
 }
 
@@ -95,7 +95,7 @@ TEST_F(QuantizeTest, TheEventFilterDecidesWhichNotesMove) {
   ASSERT_EQ(Quantize(ctx), 1);
   for (const Event& e : events(0)) {
     const bool moved = e.data1 >= 60 && e.data1 <= 71;
-    EXPECT_EQ(e.time, e.data2 ? (moved ? 0u : 10u) : (moved ? 40u : 50u)) << int(e.data1);
+    EXPECT_EQ(uint32_t{e.time}, e.data2 ? (moved ? 0u : 10u) : (moved ? 40u : 50u)) << int(e.data1);
   }
 }
 
@@ -130,7 +130,7 @@ TEST_F(QuantizeTest, TheTrackEndsInTheOrderSortTrackGives) {
   std::vector<int> velocities;
   for (const Event& e : events(0)) velocities.push_back(e.data2);
   EXPECT_EQ(velocities, (std::vector<int>{90, 70, 0, 0}));
-  EXPECT_EQ(song.patinfo[0].end_record()->time, 1920u);
+  EXPECT_EQ(uint32_t{song.patinfo[0].end_record()->time}, 1920u);
 }
 
 TEST_F(QuantizeTest, AGridOfZeroTicksIsRefusedAndNothingChanges) {

@@ -86,8 +86,8 @@ TEST_F(HumanizeTest, VelocityStaysWithinOneTo127AndNotesOnlyMoveLaterAndGrowLong
     const uint32_t i = e.time / 1000;
     EXPECT_GE(e.data2, 1);
     EXPECT_LE(e.data2, 127);
-    EXPECT_GE(e.time, i * 1000) << "note " << i;
-    EXPECT_LT(e.time, i * 1000 + 120) << "note " << i;
+    EXPECT_GE(uint32_t{e.time}, i * 1000) << "note " << i;
+    EXPECT_LT(uint32_t{e.time}, i * 1000 + 120) << "note " << i;
     const Event* off = song::find_note_off(&song.patinfo[0].block[k]);
     ASSERT_NE(off, nullptr);
     EXPECT_GE(off->time - e.time, 100u);

@@ -15,7 +15,7 @@ class TempoMeterTest : public CommandTest {
     for (uint32_t i = 0; i < song.conductor_count; ++i) {
       const song::ConductorRecord& r = song.conductor()[i];
       if (r.status == song::METER_BEATS || r.status == song::BEAT_TICKS)
-        out.emplace_back(r.status, r.time, r.value);
+        out.emplace_back(r.status, uint32_t{r.time}, uint16_t{r.value});
     }
     return out;
   }

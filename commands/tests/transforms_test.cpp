@@ -265,7 +265,7 @@ TEST_F(TransformTest, LengthScalesExactlyAsExtendedPrecision) {
       length(song, state.filter, f, 1.0f);
       const long double exact = static_cast<long double>(t) * f;
       const uint32_t expected = exact >= 4294967295.0L ? 0xFFFFFFFFu : static_cast<uint32_t>(exact);
-      EXPECT_EQ(events(0)[0].time, expected) << t << " x " << f;
+      EXPECT_EQ(uint32_t{events(0)[0].time}, expected) << t << " x " << f;
     }
   }
 }

@@ -163,8 +163,8 @@ TEST_F(DriverStream, InjectedInputIsRecordedIntoTheTrack) {
   const song::PatInfo& p = song.patinfo[0];
   ASSERT_EQ(p.num_events, 3u);
   EXPECT_EQ(p.block[0].status, 0x90);
-  EXPECT_EQ(p.block[0].time, 480u);
-  EXPECT_EQ(p.block[1].time, 720u);
+  EXPECT_EQ(uint32_t{p.block[0].time}, 480u);
+  EXPECT_EQ(uint32_t{p.block[1].time}, 720u);
 }
 
 TEST_F(DriverStream, StoppingEndsTheSoundingNotes) {

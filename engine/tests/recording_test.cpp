@@ -179,7 +179,7 @@ TEST_F(Recording, FilteredChannelsAreDroppedButSystemExclusiveIsKept) {
   const std::vector<Event> t = track_events(0);
   ASSERT_EQ(t.size(), 4u);
   EXPECT_EQ(t[0].status, song::SYSEX);
-  EXPECT_EQ(t[0].time, 10u);
+  EXPECT_EQ(uint32_t{t[0].time}, 10u);
   EXPECT_EQ(song.sysex.bytes(t[0].sysex_ref()), (std::vector<uint8_t>{0x43, 0x12, 0x00, 0x7F}));
   EXPECT_EQ(text(t[1]), "30 90-3D-40");
 }

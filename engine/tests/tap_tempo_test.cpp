@@ -30,7 +30,7 @@ class TapTempo : public EngineFixture {
   std::vector<uint32_t> times(int track) {
     std::vector<uint32_t> out;
     for (const Event& e : track_events(track))
-      if (!e.is_end()) out.push_back(e.time);
+      if (!e.is_end()) out.push_back(uint32_t{e.time});
     return out;
   }
   std::vector<std::pair<uint32_t, uint16_t>> tempo_points() {

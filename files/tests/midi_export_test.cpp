@@ -183,7 +183,8 @@ TEST_F(MidiExport, ExportThenImportGivesTheSameSong) {
   auto sorted = [](const Song& s) {
     std::vector<std::tuple<uint32_t, uint8_t, uint16_t>> v;
     for (uint32_t i = 0; i < s.conductor_count; ++i)
-      v.emplace_back(s.conductor()[i].time, s.conductor()[i].status, s.conductor()[i].value);
+      v.emplace_back(uint32_t{s.conductor()[i].time}, s.conductor()[i].status,
+                     uint16_t{s.conductor()[i].value});
     std::sort(v.begin(), v.end());
     return v;
   };

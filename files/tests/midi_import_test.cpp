@@ -42,7 +42,7 @@ TEST_F(MidiImport, RoundsTimesOfAnUnevenDivision) {
   ASSERT_EQ(
       import(cat({header(0, 1, 384), chunk(cat({Bytes{0x03, 0x90, 60, 100}, end_of_track()}))})),
       1);
-  EXPECT_EQ(song.patinfo[0].block[0].time, 4u);
+  EXPECT_EQ(uint32_t{song.patinfo[0].block[0].time}, 4u);
 }
 
 TEST_F(MidiImport, FormatOneTracksGoFromTheFirstSelectedTrackOn) {
@@ -194,7 +194,7 @@ TEST_F(MidiImport, TempoChangesBecomePointsOneTickApart) {
   ASSERT_EQ(import(cat({header(1, 1, 480), tempo_chunk})), 1);
   std::vector<std::pair<uint32_t, uint16_t>> points;
   for (const ConductorRecord& c : conductor())
-    if (c.status == TEMPO_POINT) points.push_back({c.time, c.value});
+    if (c.status == TEMPO_POINT) points.push_back({uint32_t{c.time}, uint16_t{c.value}});
   // 120 at 0; 120 held to 1919 and 150 at 1920; 200 at 1921, right after 1920's point.
   EXPECT_EQ(points, (std::vector<std::pair<uint32_t, uint16_t>>{
                         {0, 120}, {1919, 120}, {1920, 150}, {1921, 200}}));
@@ -206,7 +206,7 @@ TEST_F(MidiImport, FirstTempoChangeAfterTheStartHoldsTheTempoInForce) {
       import(cat({header(1, 1, 480), chunk(cat({tempo_event(960, 600000), end_of_track()}))})), 1);
   std::vector<std::pair<uint32_t, uint16_t>> points;
   for (const ConductorRecord& c : conductor())
-    if (c.status == TEMPO_POINT) points.push_back({c.time, c.value});
+    if (c.status == TEMPO_POINT) points.push_back({uint32_t{c.time}, uint16_t{c.value}});
   EXPECT_EQ(points, (std::vector<std::pair<uint32_t, uint16_t>>{{0, 120}, {959, 120}, {960, 100}}));
 }
 
@@ -351,7 +351,7 @@ TEST_F(MidiImport, LongVariableLengthNumbersAndLyingLengths) {
   const Bytes longdelta =
       chunk(cat({Bytes{0x81, 0x80, 0x80, 0x80, 0x80, 0x00, 0x90, 60, 1}, end_of_track()}));
   ASSERT_EQ(import(cat({header(0, 1, 480), longdelta})), 1);
-  EXPECT_EQ(song.patinfo[0].block[0].time, UINT32_MAX);
+  EXPECT_EQ(uint32_t{song.patinfo[0].block[0].time}, UINT32_MAX);
   SongBox other;
   const Bytes lying = chunk(Bytes{0x00, 0xFF, 0x01, 0x7F, 'x', 0x00, 0xFF, 0x2F, 0x00});
   EXPECT_EQ(import_into(other, cat({header(0, 1, 480), lying})), 0);

@@ -95,7 +95,7 @@ TEST_F(SongFile, ConductorWithoutItsEndMarkerIsRepaired) {
   ASSERT_EQ(loaded.song.conductor_count, count + 1);
   const ConductorRecord& end = loaded.song.conductor()[count];
   EXPECT_EQ(end.status, CONDUCTOR_END);
-  EXPECT_EQ(end.time, 1920u);
+  EXPECT_EQ(uint32_t{end.time}, 1920u);
 }
 
 // One corrupted byte in a track's records: the loaded track is one the store can hold, and

@@ -22,7 +22,7 @@ class ClipboardTest : public SongTest {
   std::vector<uint32_t> times(int t) const {
     std::vector<uint32_t> out;
     for (const Event& e : track(t))
-      if (!e.is_end()) out.push_back(e.time);
+      if (!e.is_end()) out.push_back(uint32_t{e.time});
     return out;
   }
   void only_selected(std::initializer_list<int> tracks) {
@@ -39,7 +39,7 @@ TEST_F(ClipboardTest, CopyMakesTimesRelativeAndRoundsTheLengthToABar) {
   ASSERT_EQ(copy_to_clipboard(song, clip, filter), 1);
   EXPECT_EQ(clip.clip_length, 2880u);
   std::vector<uint32_t> copied;
-  for (const Event& e : clip.track_slots[0].events) copied.push_back(e.time);
+  for (const Event& e : clip.track_slots[0].events) copied.push_back(uint32_t{e.time});
   EXPECT_EQ(copied, (std::vector<uint32_t>{40, 140, 1840, 3040}));  // the last note whole
   EXPECT_TRUE(clip.clipboard_has_data());
   for (const Event& e : track(0)) EXPECT_FALSE(e.is_marked());
@@ -93,7 +93,7 @@ TEST_F(ClipboardTest, PastingAtOrAfterATracksEndAlwaysMerges) {
   only_selected({1});
   ASSERT_EQ(paste_clipboard(song, clip, 1920, false, 1), 1);
   EXPECT_EQ(times(1), (std::vector<uint32_t>{0, 50, 1920, 2020}));
-  EXPECT_EQ(track(1).back().time, 3840u);
+  EXPECT_EQ(uint32_t{track(1).back().time}, 3840u);
 }
 
 TEST_F(ClipboardTest, SlotsGoToTracksCountedFromTheFirstSelectedTrack) {
@@ -153,7 +153,7 @@ TEST_F(ClipboardTest, DeleteLeavesTheTrackInTimeOrder) {
   EXPECT_EQ(times(0), (std::vector<uint32_t>{7000, 7680, 7700, 7780, 7795}));
   EXPECT_EQ(after[1], on(7680, 62));
   EXPECT_EQ(after[4], off(7795));
-  EXPECT_EQ(after[5].time, 9600u);  // the end moves to the bar after the last event
+  EXPECT_EQ(uint32_t{after[5].time}, 9600u);  // the end moves to the bar after the last event
 }
 
 TEST_F(ClipboardTest, DeleteWithTwoRegionsChangesNothing) {

@@ -75,7 +75,8 @@ TEST_F(InsertEvent, TrackLengthEndsOnTheBarLineAtOrAfterTheLastEvent) {
   for (const Case& c : cases) {
     set_track(0, {make_event(0xC0, c.last_time, 1)});
     update_end_time(song, 0);
-    EXPECT_EQ(song.patinfo[0].end_record()->time, c.end_time) << "last event at " << c.last_time;
+    EXPECT_EQ(uint32_t{song.patinfo[0].end_record()->time}, c.end_time)
+        << "last event at " << c.last_time;
   }
 }
 

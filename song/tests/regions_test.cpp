@@ -120,14 +120,14 @@ TEST_F(RegionsTest, EditingABookmarkMovesItToTheEnd) {
   ASSERT_EQ(edit_bookmark(song, 0, "Intro again", 100), 1);
   EXPECT_EQ(bookmark_name(get_bookmark(song, 0)), "Verse");
   EXPECT_EQ(bookmark_name(get_bookmark(song, 2)), "Intro again");
-  EXPECT_EQ(get_bookmark(song, 2).time, 100u);
+  EXPECT_EQ(uint32_t{get_bookmark(song, 2).time}, 100u);
   Bookmark found{};
   EXPECT_EQ(find_bookmark_in_bar(song, 2, &found), 0);
   EXPECT_EQ(bookmark_name(found), "Verse");
   EXPECT_EQ(find_bookmark_in_bar(song, 9), -1);
   delete_bookmark(song, 0);
   EXPECT_EQ(song.bookmarks.count, 2);
-  EXPECT_EQ(song.bookmarks.records[2].time, 0u);
+  EXPECT_EQ(uint32_t{song.bookmarks.records[2].time}, 0u);
 }
 
 TEST_F(RegionsTest, BookmarkNamesAreCutAndTheListHoldsAHundred) {

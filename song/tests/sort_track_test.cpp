@@ -135,17 +135,17 @@ TEST_F(SortTrack, MovesAStrayEndRecordAfterTheLaterEvents) {
   sort_track(song, 0);
   const auto t = track(0);
   ASSERT_EQ(t.size(), 4u);
-  EXPECT_EQ(t[0].time, 10u);
+  EXPECT_EQ(uint32_t{t[0].time}, 10u);
   EXPECT_EQ(t[1], make_event(0xC0, 2000, 2));
   EXPECT_TRUE(t[2].is_end());
-  EXPECT_EQ(t[2].time, 2000u);
+  EXPECT_EQ(uint32_t{t[2].time}, 2000u);
 }
 
 // A slide of a one-event track must not leave a stale length behind.
 TEST_F(SortTrack, UpdatesTheLengthOfAOneEventTrack) {
   set_track(0, {make_event(0xC0, 4000, 1)}, 1920);
   sort_track(song, 0);
-  EXPECT_EQ(song.patinfo[0].end_record()->time, 5760u);
+  EXPECT_EQ(uint32_t{song.patinfo[0].end_record()->time}, 5760u);
 }
 
 }  // namespace
