@@ -17,6 +17,8 @@ namespace {
 
 constexpr int MSG_WRONG_VERSION = 12;
 
+// As the file lays it out. Each variable of it is aligned for its settings record, which is
+// read and written in place.
 #pragma pack(push, 1)
 struct ConfigRecord {
   uint16_t version;
@@ -43,7 +45,7 @@ int WriteConfiguration(Song& song, const Directories& dirs, const std::string& p
   SafeFileWriter out(path);
   if (failed_to_open(host, out)) return 0;
   song.seqdefaults = song.seqinfo;
-  ConfigRecord r{};
+  alignas(SeqInfo) ConfigRecord r{};
   r.version = CONFIG_VERSION;
   r.settings = song.seqdefaults;
   copy_text(r.song_dir, dirs.song);
@@ -68,7 +70,7 @@ int ReadConfiguration(Song& song, Directories& dirs, const std::string& path) {
     return 0;
   }
   ByteCursor in(file.bytes);
-  ConfigRecord r;
+  alignas(SeqInfo) ConfigRecord r;
   if (in.remaining() >= 2 && in.u16() != CONFIG_VERSION) {
     ShowMessage(host, MSG_WRONG_VERSION);
     return 1;
