@@ -115,6 +115,8 @@ StartResult start_program(Program& program, const StartOptions& options) {
   frame.set_command_handler([&commands](int id) { commands.run(id); });
   frame.set_command_state([&commands](int id) { return commands.state(id); });
   frame.set_help_handler([&commands](int id) { commands.help(id); });
+  frame.set_help_topic_handler(
+      [&commands](int topic) { commands.help_window().show_topic(topic); });
   frame.set_close_guard([&commands] { return commands.may_close(); });
   frame.set_key_handler([&session](QKeyEvent* key) {
     if (!key->text().isEmpty()) session.engine.TransportKey(key->text().at(0).toLatin1());

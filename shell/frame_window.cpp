@@ -113,7 +113,15 @@ void Morvane::fill_window_list(QMenu* menu) {
 }
 
 WindowContext Morvane::context() {
-  return WindowContext{session_ ? &session_->song : nullptr, &host_, &registry_, this, session_};
+  WindowContext c{session_ ? &session_->song : nullptr, &host_, &registry_, this, session_};
+  c.screen_class = screen_class_;
+  if (const QScreen* screen = QGuiApplication::primaryScreen())
+    c.cw = std::max(1, screen->size().width() / 80);
+  c.run_command = [this](int id) { run_command(id); };
+  c.show_help_topic = help_topic_handler_;
+  c.bitmap = mrvres::bitmap;
+  c.cursor = mrvres::cursor;
+  return c;
 }
 
 void Morvane::create_transport_bar() {

@@ -72,6 +72,10 @@ class Morvane : public QMainWindow {
     command_state_ = std::move(state);
   }
   void set_help_handler(std::function<void(int)> help) { help_handler_ = std::move(help); }
+  // Shows a help topic by context number (F1 in a window).
+  void set_help_topic_handler(std::function<void(int)> topic) {
+    help_topic_handler_ = std::move(topic);
+  }
   QMenu* window_menu() const { return window_menu_; }
   // F1 in an open menu: the next command shows its help instead of running.
   void enter_help_mode() { help_mode_ = true; }
@@ -107,6 +111,7 @@ class Morvane : public QMainWindow {
   std::function<void(int)> command_handler_;
   std::function<CommandState(int)> command_state_;
   std::function<void(int)> help_handler_;
+  std::function<void(int)> help_topic_handler_;
   QMenu* window_menu_ = nullptr;
   QList<QAction*> window_list_;
   bool help_mode_ = false;

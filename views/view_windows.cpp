@@ -1,15 +1,49 @@
-// Builds the views' windows for the frame.
+// Builds the views' windows for the frame, wired to the session's song and engine.
 #include "views/view_windows.h"
+
+#include <QMdiArea>
+#include <QMdiSubWindow>
+
+#include "session/session.h"
+#include "views/track_name_dialog.h"
+#include "views/views_engine_ui.h"
 
 namespace morvane {
 
+namespace {
+
+// After a transport button: the keyboard goes back to the active child, else the frame.
+void return_focus(QWidget* frame) {
+  if (auto* mdi = frame->findChild<QMdiArea*>(); mdi && mdi->activeSubWindow()) {
+    mdi->activeSubWindow()->widget()->setFocus();
+    return;
+  }
+  frame->setFocus();
+}
+
+}  // namespace
+
 QWidget* make_view_window(const QString& class_name, const WindowContext& context,
                           QWidget* parent) {
-  // The transport bar and the track sheet need the engine, which the context gains with the
-  // session; until then the frame keeps its empty windows.
-  (void)class_name;
-  (void)context;
-  (void)parent;
+  if (!context.session) return nullptr;
+  session::Session& s = *context.session;
+  views::ViewsEngineUi& ui = views::ViewsEngineUi::of(s.engine, context.frame);
+  if (class_name == "Transport") {
+    auto* bar = new views::Transport(s.engine, context.screen_class, context.cw,
+                                     {context.bitmap, context.cursor}, parent);
+    QWidget* frame = context.frame;
+    if (frame) bar->set_return_focus([frame] { return_focus(frame); });
+    ui.transport = bar;
+    return bar;
+  }
+  if (class_name == "TrkSheet") {
+    auto* sheet = new views::TrkSheet(s.song, s.engine, parent);
+    sheet->run_command = context.run_command;
+    sheet->show_help = context.show_help_topic;
+    sheet->ask_name = views::track_name_dialog(sheet);
+    ui.sheet = sheet;
+    return sheet;
+  }
   return nullptr;
 }
 

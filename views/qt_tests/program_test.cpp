@@ -1,0 +1,50 @@
+// The views inside the started program: the frame's transport bar and track sheet are ours,
+// wired to the session; a user opens a MIDI file, solos a track with the keypad and presses F2.
+#include <QMdiSubWindow>
+#include <QTest>
+
+#include "shell/frame_commands.h"
+#include "shell/tests/shell_fixture.h"
+#include "testing/qt/qt_test_registry.h"
+#include "views/track_sheet.h"
+#include "views/transport_bar.h"
+
+namespace morvane::views::testing {
+
+class ProgramViewsTest : public QObject {
+  Q_OBJECT
+ private slots:
+  void open_solo_and_play() {
+    morvane::testing::StartedProgram p;
+    p.driver->models_running = true;
+    QCOMPARE(p.start(), StartResult::Ok);
+    QVERIFY(qobject_cast<Transport*>(p.frame().transport()));
+    auto* sheet = p.frame().findChild<TrkSheet*>();
+    QVERIFY(sheet);
+    QVERIFY(p.commands().open_song(QString(MORVANE_VIEWS_TEST_DATA) + "/sixteen_tracks.mid"));
+    QCOMPARE(std::string(song::text_field(p.session().song.trkinfo[0].name)), std::string("Piano"));
+    p.frame().resize(1000, 700);
+    p.frame().show();
+    QVERIFY(QTest::qWaitForWindowExposed(&p.frame()));
+    QMdiSubWindow* sub = p.frame().subwindow_of(sheet);
+    sub->showNormal();
+    sub->resize(800, 500);
+    QTest::keyClick(sheet, Qt::Key_Down);
+    QTest::keyClick(sheet, Qt::Key_Right);
+    QTest::keyClick(sheet, Qt::Key_Right);  // the Solo column
+    QTest::keyClick(sheet, Qt::Key_Plus, Qt::KeypadModifier);
+    QCOMPARE(p.session().song.solo_track, 2);
+    QTest::keyClick(sheet, Qt::Key_F2);
+    QVERIFY(p.session().engine.running());
+    p.session().engine.handle_notification(MX_NOTIFY_RUN_BEGUN, 0, 0);
+    QVERIFY(p.session().engine.buttons[engine::BUTTON_PLAY].down);
+    QTest::keyClick(sheet, Qt::Key_F4);
+    QVERIFY(!p.session().engine.running());
+  }
+};
+
+}  // namespace morvane::views::testing
+
+using morvane::views::testing::ProgramViewsTest;
+MORVANE_QT_TEST(ProgramViewsTest)
+#include "program_test.moc"
