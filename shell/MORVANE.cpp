@@ -75,8 +75,15 @@ void restore_start_layout(Program& program) {
 Program::Program() = default;
 
 Program::~Program() {
+  // The engine closes while the windows still exist: closing it may still notify them.
+  if (session) {
+    session->shut_down();
+    session->engine.on_notification_waiting = nullptr;
+  }
   commands.reset();
   frame.reset();
+  host.set_registry(nullptr);
+  host.set_title_handler(nullptr);
   session.reset();
 }
 
