@@ -163,9 +163,8 @@ Outcome read_song_body(Song& song, FileReader& in, int16_t version, Repairs& rep
 
   if (version >= SONG_FILE_VERSION) {
     if (!in.read(song.sync_settings.data(), song.sync_settings.size())) return Outcome::NotValid;
-    if (song.driver_ready())
-      for (int i = 0; i < 4; ++i)
-        song.driver->set_param(MX_PARAM_SONG_BYTE_0 + i, song.sync_settings[i]);
+    for (int i = 0; i < 4; ++i)
+      set_driver_param(song, MX_PARAM_SONG_BYTE_0 + i, song.sync_settings[i]);
   }
   reload_instrument_db(song, std::string_view(db_name, strnlen(db_name, sizeof db_name)));
   return Outcome::Loaded;

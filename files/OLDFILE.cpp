@@ -280,8 +280,7 @@ void install(Song& song, OldSong& s) {
   song.instrument_db_name = instrument_db().default_name;
   if (s.has_sync) {
     song.sync_settings = s.sync;
-    if (song.driver_ready())
-      for (int i = 0; i < 4; ++i) song.driver->set_param(MX_PARAM_SONG_BYTE_0 + i, s.sync[i]);
+    for (int i = 0; i < 4; ++i) set_driver_param(song, MX_PARAM_SONG_BYTE_0 + i, s.sync[i]);
   }
   song.cur_track = 0;
   song.trkinfo[0].selected = 1;

@@ -122,10 +122,6 @@ int interpolate_ramp(Song& song, uint32_t a, uint32_t& b) {
   return 1;
 }
 
-void send_param(Song& song, int param, int32_t value) {
-  if (song.driver) song.driver->set_param(param, value);
-}
-
 }  // namespace
 
 ConductorEdit::ConductorEdit(Song& song) : song_(song) {
@@ -281,7 +277,7 @@ void reset_conductor(Song& song) {
 void set_tempo(Song& song, uint16_t tempo) {
   if (tempo < song.seqinfo.tempo_min || tempo > song.seqinfo.tempo_max) return;
   song.seqinfo.tempo = tempo;
-  send_param(song, MX_PARAM_TEMPO, tempo);
+  set_driver_param(song, MX_PARAM_TEMPO, tempo);
   // Without a take buffer (Record Tempo switched on during the recording, or the driver not
   // timing playback with this conductor) there is nothing to append to.
   if (song.recording() && song.seqinfo.record_tempo && song.tempo_take_allocated &&
@@ -292,8 +288,8 @@ void set_tempo(Song& song, uint16_t tempo) {
 void set_meter(Song& song, uint16_t beats, uint16_t beat_unit) {
   song.seqinfo.beats = beats;
   song.seqinfo.beat_unit = beat_unit;
-  send_param(song, MX_PARAM_BEATS, beats);
-  send_param(song, MX_PARAM_BEAT_TICKS, conductor_beat_ticks(beat_unit));
+  set_driver_param(song, MX_PARAM_BEATS, beats);
+  set_driver_param(song, MX_PARAM_BEAT_TICKS, conductor_beat_ticks(beat_unit));
 }
 
 void set_song_meter(Song& song, uint16_t beats, uint16_t beat_unit) {

@@ -58,6 +58,10 @@ void new_song(Song& song) {
   clear_modified(song);
 }
 
+void set_driver_param(Song& song, int param, int32_t value) {
+  if (song.driver) song.driver->set_param(param, value);
+}
+
 int single_selected_track(const Song& song) {
   int selected = 0;
   for (const TrkInfo& t : song.trkinfo) selected += t.selected ? 1 : 0;

@@ -118,6 +118,10 @@ SeqInfo initial_seqdefaults();
 // bookmarks emptied, regions cleared, song_modified clear.
 void new_song(Song& song);
 
+// The one door of song/ and files/ to the driver: sets a driver parameter (by the driver
+// header's names, MX_PARAM_...) when the driver is ready; nothing without one.
+void set_driver_param(Song& song, int param, int32_t value);
+
 // The selection.
 int single_selected_track(const Song& song);
 // Makes track the only selected one and the current track.
