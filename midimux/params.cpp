@@ -63,6 +63,8 @@ int32_t Core::get_param(int param) {
     case MX_PARAM_SMPTE_REL:
       if (sync_source() == MX_SYNC_MTC) return followed_smpte_frames(false);
       return static_cast<int32_t>(smpte_frames());
+    case MX_PARAM_SYNC_INPUT:
+      return cfg_.sync_input;
     case MX_PARAM_POSITION:
       return static_cast<int32_t>(position_tick(clock_->now_ns()));
     default:

@@ -19,7 +19,7 @@ namespace {
 
 const char* const USAGE =
     "usage: morvane-cli play FILE [--output N] [--from BAR:BEAT:TICK] [--to BAR:BEAT:TICK]\n"
-    "                        [--capture FILE] [--virtual]\n";
+    "                        [--capture FILE] [--virtual] [--sync clock|mtc]\n";
 
 bool parse(std::span<char* const> args, SessionOptions& o) {
   for (size_t i = 0; i < args.size(); ++i) {
@@ -33,6 +33,10 @@ bool parse(std::span<char* const> args, SessionOptions& o) {
       o.output = n - 1;
     } else if (a == "--capture" && has_value) {
       o.capture = args[++i];
+    } else if (a == "--sync" && has_value) {
+      const std::string source = args[++i];
+      if (source != "clock" && source != "mtc") return false;
+      o.sync = source == "clock" ? MX_SYNC_CLOCK : MX_SYNC_MTC;
     } else if (!take_range_option(args, i, o)) {
       if (o.file.empty() && !a.empty() && a[0] != '-')
         o.file = a;
@@ -40,7 +44,8 @@ bool parse(std::span<char* const> args, SessionOptions& o) {
         return false;
     }
   }
-  return !o.file.empty();
+  // On the virtual clock nothing from outside can start the run.
+  return !o.file.empty() && !(o.virtual_clock && o.sync != MX_SYNC_INTERNAL);
 }
 
 // Says which outputs play, or why they cannot; false when the run would sound nowhere. A
@@ -89,7 +94,7 @@ const RegisterCommand registration{{
     "play",
     "play a song or MIDI file through the MIDI driver",
     "usage: morvane-cli play FILE [--output N] [--from BAR:BEAT:TICK] [--to BAR:BEAT:TICK]\n"
-    "                        [--capture FILE] [--virtual]\n"
+    "                        [--capture FILE] [--virtual] [--sync clock|mtc]\n"
     "Plays a song file (.SNG, also the older format) or a Standard MIDI File through the MIDI\n"
     "driver's outputs until its end, showing the bar:beat:tick and SMPTE counters. Ctrl-C or\n"
     "q stops at once; so do kill, hang-up and a closed pipe, always with every sounding note\n"
@@ -102,6 +107,10 @@ const RegisterCommand registration{{
     "  --capture FILE  write what the driver emitted to FILE, one message a line\n"
     "                  (needs the capture output in the driver's configuration)\n"
     "  --virtual       run the driver on its virtual clock, as fast as it can\n"
+    "  --sync clock    wait for the MIDI clock of the driver's sync input to start the run\n"
+    "                  (Start or Continue), follow its tempo, stop at its Stop\n"
+    "  --sync mtc      wait for MIDI time code on that input, chase it, stop when it stops\n"
+    "                  (the input is sync.input of the configuration; not with --virtual)\n"
     "Exit status: 0 played (or stopped by Ctrl-C or q), 1 the file could not be read or\n"
     "nothing can play it, 2 bad options, 128+N ended by signal N.\n",
     run_play,

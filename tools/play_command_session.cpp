@@ -64,6 +64,8 @@ bool PlaybackSession::open(const SessionOptions& o) {
   set_range(o);
   engine.SendSettings(song.seqinfo);
   engine.InstallTempoMap();
+  sync_ = o.sync;
+  if (sync_ != MX_SYNC_INTERNAL) driver_->set_param(MX_PARAM_SONG_BYTE_0, sync_ + 1);
   return true;
 }
 
@@ -143,6 +145,23 @@ bool PlaybackSession::record(const std::function<bool()>& stop, const std::funct
   return run(true, stop, tick);
 }
 
+bool PlaybackSession::wait_for_outside_start(const std::function<bool()>& stop,
+                                             const std::function<void()>& tick) {
+  if (sync_ == MX_SYNC_INTERNAL) return true;
+  std::fprintf(stderr, "morvane-cli: waiting for %s\n",
+               sync_ == MX_SYNC_CLOCK ? "the MIDI clock's Start or Continue" : "MIDI time code");
+  while (!engine.running()) {
+    wait_for_notification(10);
+    engine.dispatch_notifications();
+    tick();
+    if (stop()) {
+      engine.TransportKey('s');
+      return false;
+    }
+  }
+  return true;
+}
+
 bool PlaybackSession::run(bool recording, const std::function<bool()>& stop,
                           const std::function<void()>& tick) {
   const uint64_t misses_before = subscriber_misses();
@@ -160,6 +179,7 @@ bool PlaybackSession::run(bool recording, const std::function<bool()>& stop,
     std::fprintf(stderr, "morvane-cli: the driver did not start\n");
     return false;
   }
+  if (!wait_for_outside_start(stop, tick)) return true;
   // A recording with nothing to play goes on until it is stopped.
   const bool ends = !recording || end_ > from_;
   bool stopping = false;

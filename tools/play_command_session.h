@@ -23,6 +23,7 @@ struct SessionOptions {
   int output = -1;  // 0-based output every track plays on; -1 keeps the tracks' ports
   std::string capture;
   std::optional<song::Bbt> from, to;  // the passage to play; the whole song without them
+  int sync = MX_SYNC_INTERNAL;        // --sync: the run waits for that source's start
 };
 
 // --from or --to and its BAR:BEAT:TICK at args[i], moving i onto the value; false when
@@ -65,6 +66,8 @@ class PlaybackSession {
   void wait_for_notification(int ms);
   int64_t elapsed_ms() const;
   void set_range(const SessionOptions& options);
+  // Under an outside source: waits until it starts the run; false when stop() came first.
+  bool wait_for_outside_start(const std::function<bool()>& stop, const std::function<void()>& tick);
   // The driver's count of messages that one ALSA receiver missed while others got them.
   uint64_t subscriber_misses();
 
@@ -75,6 +78,7 @@ class PlaybackSession {
   std::condition_variable waiting_;
   bool woken_ = false;
   uint32_t from_ = 0, end_ = 0;
+  int sync_ = MX_SYNC_INTERNAL;
   int64_t virtual_ms_ = 0;
 };
 

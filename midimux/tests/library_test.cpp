@@ -93,7 +93,8 @@ TEST(Library, DevicesCommandListsEveryOutputAndInputWithItsState) {
   const auto dir = std::filesystem::temp_directory_path() / "midimux-devices-test";
   std::filesystem::create_directories(dir / "morvane");
   std::ofstream(dir / "morvane" / "midimux.conf")
-      << "outputs = synth capture null\ninputs = null\nsynth.soundfont = /nonexistent.sf2\n";
+      << "outputs = synth capture null\ninputs = null\nsynth.soundfont = /nonexistent.sf2\n"
+      << "sync.source = clock\n";
   setenv("XDG_CONFIG_HOME", dir.c_str(), 1);
   char* text = nullptr;
   size_t size = 0;
@@ -112,6 +113,7 @@ TEST(Library, DevicesCommandListsEveryOutputAndInputWithItsState) {
       << listing;
   EXPECT_NE(listing.find("   2  Capture                  capture  open"), std::string::npos);
   EXPECT_NE(listing.find("inputs:\n   1  Null input"), std::string::npos);
+  EXPECT_NE(listing.find("sync: MIDI clock from input 1\n"), std::string::npos) << listing;
 }
 
 TEST(Library, PortsOpenOnceCloseCleanlyAndCallsWithoutThemDoNothing) {

@@ -108,6 +108,8 @@ DeviceList read_devices(bool virtual_clock, const char* library_dir) {
   result.config_path = config;
   result.outputs = entries(e.get_param(MX_PARAM_OUTPUTS), e.output_info);
   result.inputs = entries(e.get_param(MX_PARAM_INPUTS), e.input_info);
+  result.sync_source = e.get_param(MX_PARAM_SYNC_SOURCE);
+  result.sync_input = e.get_param(MX_PARAM_SYNC_INPUT) + 1;
   e.close(handle);
   e.use_virtual_clock(0);
   return result;
@@ -122,7 +124,20 @@ int run_devices_command(std::FILE* out, bool virtual_clock, const char* library_
   std::fprintf(out, "configuration: %s\n", list.config_path.c_str());
   print(out, "outputs", list.outputs);
   print(out, "inputs", list.inputs);
+  std::fprintf(out, "sync: %s\n", sync_text(list).c_str());
   return 0;
+}
+
+std::string sync_text(const DeviceList& list) {
+  const std::string from = " from input " + std::to_string(list.sync_input);
+  switch (list.sync_source) {
+    case MX_SYNC_CLOCK:
+      return "MIDI clock" + from;
+    case MX_SYNC_MTC:
+      return "MTC" + from;
+    default:
+      return "internal";
+  }
 }
 
 }  // namespace morvane::midimux

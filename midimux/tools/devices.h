@@ -19,7 +19,12 @@ struct DeviceList {
   std::string error;  // why the driver could not be loaded or opened; empty when it was
   std::string config_path;
   std::vector<DeviceEntry> outputs, inputs;
+  int sync_source = 0;  // parameter 3: 0 internal, 1 MIDI clock, 2 MTC
+  int sync_input = 0;   // 1-based: the input followed
 };
+
+// "internal", "MIDI clock from input N" or "MTC from input N".
+std::string sync_text(const DeviceList& list);
 
 // virtual_clock opens the driver as a renderer would (synth without audio device);
 // library_dir, when given, is searched instead of the program's directory.

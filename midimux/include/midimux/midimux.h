@@ -152,6 +152,7 @@ void MxReset(void);
 enum MxExtraParam {
   MX_PARAM_PLAY_PRESSED = 32,   /* posted only (0x1190): normal play again after fast forward */
   MX_PARAM_POSITION = 40,       /* get: the song position in ticks, at any time */
+  MX_PARAM_SYNC_INPUT = 41,     /* get: the 0-based input whose clock or time code is followed */
   MX_PARAM_OUTPUT_FAILED = 120, /* posted only (0x1190): lparam = the output that failed while
                                    playing and was closed; MxOutputInfo gives the reason */
   MX_PARAM_INPUT_LOST = 121,    /* posted only (0x1190): lparam = MIDI input messages lost since
