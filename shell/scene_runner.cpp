@@ -82,6 +82,8 @@ int SceneRunner::run(const QStringList& words) {
   const QString& verb = words[0];
   const QString rest = words.mid(1).join(' ');
   if (verb == "size" && words.size() == 3) {
+    // At the screen's corner, so that a frame as large as the screen is pictured whole.
+    frame_.move(0, 0);
     frame_.resize(words[1].toInt(), words[2].toInt());
   } else if (verb == "open") {
     commands_.open_song(rest == "demo" ? QString() : QDir(MORVANE_SOURCE_DIR).filePath(rest));
