@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <QKeyEvent>
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
@@ -89,9 +90,16 @@ class Monkey {
       return true;
     }
     if (QWidget* modal = QApplication::activeModalWidget()) {
-      // Now and then a key first, so dialogs see input too.
-      if (pick(3) == 0) QTest::keyClick(modal, KEYS[pick(std::size(KEYS))]);
-      if (QApplication::activeModalWidget() == modal) modal->close();
+      // Now and then a key first, so dialogs see input too. It is posted, not sent: a key
+      // that opens a further dialog must not hold this handler, which closes that one too.
+      if (pick(3) == 0) {
+        QWidget* target = modal->focusWidget() ? modal->focusWidget() : modal;
+        const Qt::Key key = KEYS[pick(std::size(KEYS))];
+        QCoreApplication::postEvent(target, new QKeyEvent(QEvent::KeyPress, key, Qt::NoModifier));
+        QCoreApplication::postEvent(target, new QKeyEvent(QEvent::KeyRelease, key, Qt::NoModifier));
+      } else {
+        modal->close();
+      }
       return true;
     }
     return false;
