@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cmath>
 #include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
@@ -69,6 +70,13 @@ std::vector<Event> song(uint32_t length) {
     }
   std::stable_sort(events.begin(), events.end(),
                    [](const Event& a, const Event& b) { return a.tick < b.tick; });
+  return events;
+}
+
+// A note on every clock's tick.
+std::vector<Event> events_every_20(uint32_t length) {
+  std::vector<Event> events;
+  for (uint32_t t = 0; t < length; t += 20) events.push_back({t, 0x90, 60, 1, 0});
   return events;
 }
 
@@ -226,6 +234,71 @@ struct Player {
   }
 };
 
+using Records = std::vector<std::tuple<uint8_t, uint32_t, uint16_t>>;
+
+// A run on the real clock: its directory and configuration, the blocks, and the sequencer port
+// open with the conductor in its tempo block and the capture writing.
+struct RealRun {
+  RealRun(const char* name, const std::string& config, const Records& records)
+      : dir(std::filesystem::temp_directory_path() / name) {
+    std::filesystem::create_directories(dir);
+    std::ofstream(dir / "midimux.conf") << config;
+    MxSetConfigPath((dir / "midimux.conf").c_str());
+    write_conductor(tempo, records);
+    seq = MxOpen(nullptr, on_notice, &feeder, MX_KIND_SEQUENCER, in.header(), out.header());
+    MxSetTempoMap(seq, tempo.header());
+    MxSetCapturePath((dir / "capture.txt").c_str());
+  }
+  // Starts the run and plays it to its end while the bare sleeper sleeps to deadlines (from
+  // the start); returns the sleeper's lateness.
+  std::vector<int64_t> play(benchmark::State& state, Player& player,
+                            const std::vector<int64_t>& deadlines) {
+    std::vector<int64_t> bare_late;
+    start_ns = morvane::midimux::monotonic_ns();
+    MxStart(0);
+    std::thread bare([&] { bare_late = bare_sleeper(deadlines, start_ns); });
+    for (auto _ : state) {
+      player.play(feeder);
+      state.SetIterationTime(static_cast<double>(morvane::midimux::monotonic_ns() - start_ns) /
+                             1e9);
+    }
+    bare.join();
+    return bare_late;
+  }
+  void close() {
+    MxClose(seq);
+    MxSetConfigPath(nullptr);
+  }
+  std::filesystem::path dir;
+  Block in{MX_SEQ_INPUT_BYTES, MX_SEQ_INPUT_CAPACITY};
+  Block out{MX_SEQ_OUTPUT_BYTES, MX_SEQ_OUTPUT_CAPACITY};
+  Block tempo{MX_TEMPO_BYTES, MX_TEMPO_CAPACITY};
+  Feeder feeder;
+  int seq = 0;
+  int64_t start_ns = 0;
+};
+
+struct CaptureLine {
+  std::string source, bytes;
+  uint32_t tick = 0;
+  int port = 0;
+  int64_t scheduled = 0, actual = 0;
+};
+
+// Every message line of a capture file.
+std::vector<CaptureLine> capture_lines(const std::filesystem::path& path) {
+  std::vector<CaptureLine> out;
+  std::ifstream f(path);
+  std::string line;
+  while (std::getline(f, line)) {
+    std::istringstream l(line);
+    CaptureLine c;
+    if (line[0] != '#' && l >> c.source >> c.tick >> c.port >> c.bytes >> c.scheduled >> c.actual)
+      out.push_back(c);
+  }
+  return out;
+}
+
 // The driver thread's CPU share and wake-ups while stopped for a few seconds.
 std::pair<double, uint64_t> stopped_cost(double seconds) {
   MxStatistics before{}, after{};
@@ -256,20 +329,12 @@ struct Captured {
 
 Captured read_capture(const std::filesystem::path& path, uint32_t song_end) {
   Captured c;
-  std::ifstream f(path);
-  std::string line, source, bytes;
-  uint32_t tick = 0;
-  int port;
-  int64_t scheduled, actual;
-  while (std::getline(f, line)) {
-    if (line[0] == '#') continue;
-    std::istringstream l(line);
-    l >> source >> tick >> port >> bytes >> scheduled >> actual;
-    if (bytes == "END" || (bytes[0] != '9' && bytes[0] != '8')) continue;  // notes only
-    if (tick > song_end) continue;
-    c.late.push_back(actual - scheduled);
-    c.last_tick = tick;
-    c.last_scheduled = scheduled;
+  for (const CaptureLine& l : capture_lines(path)) {
+    if (l.bytes == "END" || (l.bytes[0] != '9' && l.bytes[0] != '8')) continue;  // notes only
+    if (l.tick > song_end) continue;
+    c.late.push_back(l.actual - l.scheduled);
+    c.last_tick = l.tick;
+    c.last_scheduled = l.scheduled;
   }
   return c;
 }
@@ -280,41 +345,22 @@ void BM_DenseSongOnTheRealClock(benchmark::State& state) {
   const auto records = conductor(length);
   const auto events = song(length);
 
-  const auto dir = std::filesystem::temp_directory_path() / "midimux-bench";
-  std::filesystem::create_directories(dir);
-  std::ofstream(dir / "midimux.conf") << "outputs = capture null\ninputs = null\n";
-  MxSetConfigPath((dir / "midimux.conf").c_str());
-  Block in(MX_SEQ_INPUT_BYTES, MX_SEQ_INPUT_CAPACITY),
-      out(MX_SEQ_OUTPUT_BYTES, MX_SEQ_OUTPUT_CAPACITY);
-  Block tempo(MX_TEMPO_BYTES, MX_TEMPO_CAPACITY);
-  write_conductor(tempo, records);
-  Feeder feeder;
-  const int seq = MxOpen(nullptr, on_notice, &feeder, MX_KIND_SEQUENCER, in.header(), out.header());
-  MxSetTempoMap(seq, tempo.header());
-  MxSetCapturePath((dir / "capture.txt").c_str());
+  RealRun run("midimux-bench", "outputs = capture null\ninputs = null\n", records);
   const auto [cpu_stopped, wakeups_stopped] = stopped_cost(3);
 
-  Player player{events, seq};
+  Player player{events, run.seq};
   player.feed();
   const std::vector<int64_t> deadlines = deadlines_of(events, map_of(records));
-  std::vector<int64_t> bare_late;
   const double cpu_before_play = driver_thread_cpu();
-  const int64_t start_ns = morvane::midimux::monotonic_ns();
-  MxStart(0);
-  std::thread bare([&] { bare_late = bare_sleeper(deadlines, start_ns); });
-  for (auto _ : state) {
-    player.play(feeder);
-    state.SetIterationTime(static_cast<double>(morvane::midimux::monotonic_ns() - start_ns) / 1e9);
-  }
-  const double play_wall = static_cast<double>(morvane::midimux::monotonic_ns() - start_ns) / 1e9;
+  const std::vector<int64_t> bare_late = run.play(state, player, deadlines);
+  const double play_wall =
+      static_cast<double>(morvane::midimux::monotonic_ns() - run.start_ns) / 1e9;
   const double cpu_playing = (driver_thread_cpu() - cpu_before_play) / play_wall;
-  bare.join();
   MxStatistics stats{};
   MxGetStatistics(&stats, sizeof stats);
-  MxClose(seq);
-  MxSetConfigPath(nullptr);
-  const Captured captured = read_capture(dir / "capture.txt", events.back().tick);
-  std::filesystem::remove_all(dir);
+  run.close();
+  const Captured captured = read_capture(run.dir / "capture.txt", events.back().tick);
+  std::filesystem::remove_all(run.dir);
 
   const Figures driver = figures(captured.late), machine = figures(bare_late);
   state.counters["events"] = static_cast<double>(driver.count);
@@ -334,6 +380,127 @@ void BM_DenseSongOnTheRealClock(benchmark::State& state) {
   state.counters["late_over_1ms"] = static_cast<double>(stats.late_over_1ms);
 }
 BENCHMARK(BM_DenseSongOnTheRealClock)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
+
+// MIDI clock out on the real clock: a sparse song under the same tempo ramps with clock sent
+// to an output; each clock's lateness against the bare sleeper slept to the same clock times.
+void BM_ClockOutOnTheRealClock(benchmark::State& state) {
+  const uint32_t length = static_cast<uint32_t>(seconds_to_play() / 2 * 135 / 60 * 480);
+  const auto records = conductor(length);
+  std::vector<Event> events;
+  for (uint32_t t = 0; t < length; t += 480) events.push_back({t, 0x90, 60, 1, 0});
+  RealRun run("midimux-bench-clock", "outputs = capture null\ninputs = null\nsync.clock_out = 2\n",
+              records);
+  Player player{events, run.seq};
+  player.feed();
+  const TempoMap map = map_of(records);
+  std::vector<int64_t> deadlines;
+  for (uint32_t t = 0; t <= events.back().tick; t += 20)
+    deadlines.push_back(static_cast<int64_t>((map.fs_at_tick(t) + 999'999'999) / 1'000'000'000));
+  const std::vector<int64_t> bare_late = run.play(state, player, deadlines);
+  run.close();
+  std::vector<int64_t> late;
+  int64_t off_map = 0;  // clocks not at the tempo map's time of their tick
+  for (const CaptureLine& l : capture_lines(run.dir / "capture.txt")) {
+    if (l.bytes != "F8") continue;
+    late.push_back(l.actual - l.scheduled);
+    off_map +=
+        std::llabs(l.scheduled - static_cast<int64_t>(std::ceil(exact_us(records, l.tick)))) > 1;
+  }
+  std::filesystem::remove_all(run.dir);
+  const Figures clock = figures(late), machine = figures(bare_late);
+  state.counters["clocks"] = static_cast<double>(clock.count);
+  state.counters["clock_late_median_us"] = clock.median;
+  state.counters["clock_late_p99_us"] = clock.p99;
+  state.counters["clock_late_max_us"] = clock.max;
+  state.counters["clock_early"] = static_cast<double>(clock.early);
+  state.counters["clock_off_map"] = static_cast<double>(off_map);
+  state.counters["bare_median_us"] = machine.median;
+  state.counters["bare_p99_us"] = machine.p99;
+}
+BENCHMARK(BM_ClockOutOnTheRealClock)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
+
+// Following a MIDI clock on the virtual clock: a master at 120 BPM ramping to 150 and back,
+// its clocks jittered by up to 200 us either way, and a note every 20 ticks. Each note's
+// error against an ideal follower that knows every clock time in hindsight (the received
+// clocks joined by straight lines) and against the master's own unjittered clock; the time to
+// lock is from Start until every later note is within 1 ms of the ideal.
+void BM_ClockFollower(benchmark::State& state) {
+  const auto dir = std::filesystem::temp_directory_path() / "midimux-bench-follow";
+  std::filesystem::create_directories(dir);
+  std::ofstream(dir / "midimux.conf")
+      << "outputs = capture null\ninputs = null\nsync.source = clock\n";
+  MxSetConfigPath((dir / "midimux.conf").c_str());
+  MxUseVirtualClock(1);
+  Block in(MX_SEQ_INPUT_BYTES, MX_SEQ_INPUT_CAPACITY),
+      out(MX_SEQ_OUTPUT_BYTES, MX_SEQ_OUTPUT_CAPACITY);
+  const int seq = MxOpen(
+      nullptr,
+      [](void*, uint32_t message, uint32_t, int32_t) {
+        if (message == MX_NOTIFY_POSITION) MxAckPosition(0);
+      },
+      nullptr, MX_KIND_SEQUENCER, in.header(), out.header());
+  MxSetCapturePath((dir / "capture.txt").c_str());
+  // The master: 48 quarters at 120, 48 ramping to 150, 48 at 150, 48 back to 120.
+  std::vector<double> truth{1000};
+  const int quarters = 192;
+  for (int k = 1; k < quarters * 24; ++k) {
+    const double q = k / 24.0;
+    const double bpm = q < 48    ? 120
+                       : q < 96  ? 120 + 30 * (q - 48) / 48
+                       : q < 144 ? 150
+                                 : 150 - 30 * (q - 144) / 48;
+    truth.push_back(truth.back() + 60e6 / (bpm * 24));
+  }
+  std::vector<double> received;
+  uint32_t seed = 2026;
+  for (double t : truth) {
+    seed = seed * 1664525u + 1013904223u;
+    received.push_back(std::round(t + (static_cast<double>(seed >> 8) / (1 << 24) - 0.5) * 400));
+  }
+  const uint8_t start = 0xFA, clock = 0xF8;
+  for (auto _ : state) {
+    MxInjectInput(0, &start, 1);
+    Player player{events_every_20(static_cast<uint32_t>(truth.size() * 20)), seq};
+    size_t fed = 0;
+    for (double t : received) {
+      MxAdvanceClock(static_cast<int64_t>(t) - MxClockNowUs());
+      MxInjectInput(0, &clock, 1);
+      if (++fed % 100 == 1) player.feed();
+    }
+    state.SetIterationTime(received.back() / 1e6);
+  }
+  MxClose(seq);
+  MxUseVirtualClock(0);
+  MxSetConfigPath(nullptr);
+  std::vector<double> ideal_error, master_error;
+  std::vector<std::pair<double, double>> by_time;  // (ideal time, error)
+  for (const CaptureLine& l : capture_lines(dir / "capture.txt")) {
+    if (l.source != "seq" || l.tick / 20 >= received.size()) continue;
+    const double ideal = received[l.tick / 20];  // notes on clock ticks: the clock's own time
+    ideal_error.push_back(std::abs(l.actual - ideal));
+    master_error.push_back(std::abs(l.actual - truth[l.tick / 20]));
+    by_time.push_back({ideal, std::abs(l.actual - ideal)});
+  }
+  std::filesystem::remove_all(dir);
+  double lock_us = 0;
+  for (auto it = by_time.rbegin(); it != by_time.rend(); ++it)
+    if (it->second >= 1000) {
+      lock_us = it->first - received.front();
+      break;
+    }
+  auto pct = [](std::vector<double> v, double p) {
+    if (v.empty()) return 0.0;
+    std::sort(v.begin(), v.end());
+    return v[static_cast<size_t>(p * (v.size() - 1))];
+  };
+  state.counters["notes"] = static_cast<double>(ideal_error.size());
+  state.counters["err_ideal_median_us"] = pct(ideal_error, 0.5);
+  state.counters["err_ideal_p99_us"] = pct(ideal_error, 0.99);
+  state.counters["err_master_median_us"] = pct(master_error, 0.5);
+  state.counters["err_master_p99_us"] = pct(master_error, 0.99);
+  state.counters["lock_ms"] = lock_us / 1000;
+}
+BENCHMARK(BM_ClockFollower)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
 
 // MxSend into the sequencer queue: a copy into the ring and no waiting.
 void BM_MxSend(benchmark::State& state) {
