@@ -38,7 +38,31 @@ bool midi_to_alsa(const uint8_t* b, size_t n, snd_seq_event_t& ev) {
     snd_seq_ev_set_sysex(&ev, static_cast<unsigned>(n), const_cast<uint8_t*>(b));
     return true;
   }
-  return false;
+  // Sync: the events ALSA's own MIDI decoder makes of these bytes.
+  switch (b[0]) {
+    case 0xF1:
+      ev.type = SND_SEQ_EVENT_QFRAME;
+      ev.data.control.value = d1;
+      return n >= 2;
+    case 0xF2:
+      ev.type = SND_SEQ_EVENT_SONGPOS;
+      ev.data.control.value = d1 | (d2 << 7);
+      return n >= 3;
+    case 0xF8:
+      ev.type = SND_SEQ_EVENT_CLOCK;
+      return true;
+    case 0xFA:
+      ev.type = SND_SEQ_EVENT_START;
+      return true;
+    case 0xFB:
+      ev.type = SND_SEQ_EVENT_CONTINUE;
+      return true;
+    case 0xFC:
+      ev.type = SND_SEQ_EVENT_STOP;
+      return true;
+    default:
+      return false;
+  }
 }
 
 void alsa_to_midi(const snd_seq_event_t& ev, std::vector<uint8_t>& out) {
@@ -73,6 +97,24 @@ void alsa_to_midi(const snd_seq_event_t& ev, std::vector<uint8_t>& out) {
       put(0xE0 | ctl.channel, v & 0x7F, (v >> 7) & 0x7F, true);
       break;
     }
+    case SND_SEQ_EVENT_QFRAME:
+      put(0xF1, ctl.value, 0, false);
+      break;
+    case SND_SEQ_EVENT_SONGPOS:
+      put(0xF2, ctl.value & 0x7F, (ctl.value >> 7) & 0x7F, true);
+      break;
+    case SND_SEQ_EVENT_CLOCK:
+      out.push_back(0xF8);
+      break;
+    case SND_SEQ_EVENT_START:
+      out.push_back(0xFA);
+      break;
+    case SND_SEQ_EVENT_CONTINUE:
+      out.push_back(0xFB);
+      break;
+    case SND_SEQ_EVENT_STOP:
+      out.push_back(0xFC);
+      break;
     case SND_SEQ_EVENT_SYSEX: {
       const auto* p = static_cast<const uint8_t*>(ev.data.ext.ptr);
       out.insert(out.end(), p, p + ev.data.ext.len);

@@ -20,6 +20,30 @@ TEST(AlsaTranslate, ChannelMessagesRoundTrip) {
   }
 }
 
+TEST(AlsaTranslate, SyncMessagesRoundTripAsAlsasOwnEvents) {
+  const struct {
+    std::vector<uint8_t> bytes;
+    snd_seq_event_type_t type;
+  } cases[] = {{{0xF8}, SND_SEQ_EVENT_CLOCK},
+               {{0xFA}, SND_SEQ_EVENT_START},
+               {{0xFB}, SND_SEQ_EVENT_CONTINUE},
+               {{0xFC}, SND_SEQ_EVENT_STOP},
+               {{0xF2, 0x10, 0x02}, SND_SEQ_EVENT_SONGPOS},
+               {{0xF1, 0x73}, SND_SEQ_EVENT_QFRAME}};
+  for (const auto& c : cases) {
+    snd_seq_event_t ev;
+    ASSERT_TRUE(midi_to_alsa(c.bytes.data(), c.bytes.size(), ev));
+    EXPECT_EQ(ev.type, c.type);
+    std::vector<uint8_t> back;
+    alsa_to_midi(ev, back);
+    EXPECT_EQ(back, c.bytes);
+  }
+  snd_seq_event_t ev;
+  const uint8_t spp[3] = {0xF2, 0x10, 0x02};  // sixteenth 272
+  ASSERT_TRUE(midi_to_alsa(spp, 3, ev));
+  EXPECT_EQ(ev.data.control.value, 272);
+}
+
 TEST(AlsaTranslate, EventFieldsAreWhatOtherProgramsExpect) {
   snd_seq_event_t ev;
   const uint8_t bend[3] = {0xE4, 0, 64};  // centre
@@ -44,8 +68,8 @@ TEST(AlsaTranslate, SysexPassesWholeAndOtherEventsGiveNothing) {
   alsa_to_midi(ev, back);
   EXPECT_EQ(back, std::vector<uint8_t>(sysex, sysex + 5));
 
-  const uint8_t clock = 0xF8, short_note[2] = {0x90, 60};
-  EXPECT_FALSE(midi_to_alsa(&clock, 1, ev));
+  const uint8_t sensing = 0xFE, short_note[2] = {0x90, 60};
+  EXPECT_FALSE(midi_to_alsa(&sensing, 1, ev));
   EXPECT_FALSE(midi_to_alsa(short_note, 2, ev));
   snd_seq_ev_clear(&ev);
   ev.type = SND_SEQ_EVENT_PORT_SUBSCRIBED;
