@@ -57,7 +57,7 @@ class BatchEditTest : public SessionFixture {
   }
   std::vector<uint32_t> times(int t) const {
     std::vector<uint32_t> out;
-    for (const Event& e : events(t)) out.push_back(e.time);
+    for (const Event& e : events(t)) out.push_back(uint32_t{e.time});
     return out;
   }
 

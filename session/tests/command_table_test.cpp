@@ -118,10 +118,10 @@ TEST_F(SessionFixture, RefusesEditsWhileRunning) {
   dialogs.quantize_settings = QuantizeSettings{};
   EXPECT_EQ(CommandTable::run(CMD_QUANTIZE, session, dialogs), 0);
   EXPECT_TRUE(dialogs.opened.empty());
-  EXPECT_EQ(session.song.patinfo[0].begaddr()[0].time, 5u);
+  EXPECT_EQ(uint32_t{session.song.patinfo[0].begaddr()[0].time}, 5u);
   set_running(false);
   EXPECT_EQ(CommandTable::run(CMD_QUANTIZE, session, dialogs), 1);
-  EXPECT_EQ(session.song.patinfo[0].begaddr()[0].time, 0u);
+  EXPECT_EQ(uint32_t{session.song.patinfo[0].begaddr()[0].time}, 0u);
 }
 
 // Zoom In divides by 3 down to 1; Zoom Out multiplies by 3 while the zoom is at most 8.
