@@ -101,8 +101,9 @@ void Morvane::fill_window_list(QMenu* menu) {
   window_list_ << menu->addSeparator();
   for (int i = 0; i < subs.size(); ++i) {
     QAction* a = menu->addAction(QString("&%1 %2").arg(i + 1).arg(subs[i]->windowTitle()));
-    a->setCheckable(true);
-    a->setChecked(subs[i] == mdi()->activeSubWindow());
+    // Only the active window carries a mark, so the others show no empty box.
+    a->setCheckable(subs[i] == mdi()->activeSubWindow());
+    a->setChecked(a->isCheckable());
     connect(a, &QAction::triggered, this, [this, sub = QPointer<QMdiSubWindow>(subs[i])] {
       if (!sub) return;
       if (sub->isMinimized()) sub->showNormal();
