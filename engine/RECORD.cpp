@@ -18,12 +18,44 @@ constexpr int MSG_TOO_MANY_HANGING = 86;
 constexpr int MSG_NOTES_TRUNCATED = 87;
 constexpr int HANGING_LIMIT = 100;
 constexpr int MSG_INPUT_LOST = 121;
+constexpr int MSG_CHANNELS_KEPT_ON_RECORD_TRACK = 122;
 
 uint8_t take_byte(MxBlockHeader* h) {
   uint8_t b = 0;
   ring_peek(h, b);
   ring_skip(h);
   return b;
+}
+
+int channel_of(const Event& e) {
+  return e.is_sysex() ? 0 : e.channel();
+}
+
+// After a split by channel that ran out of tracks: the record track, which the split gave
+// the take's first channel, takes back the channels left over (the last ones in channel
+// order), so that no event of the take is lost. take ends with its DATA_END.
+void keep_left_over_channels(song::Song& song, int track, std::span<const Event> take,
+                             int left_over) {
+  std::array<bool, 16> present{};
+  for (const Event& e : take.first(take.size() - 1)) present[channel_of(e)] = true;
+  const int total = static_cast<int>(std::count(present.begin(), present.end(), true));
+  std::array<bool, 16> kept{};
+  for (int c = 0, index = 0; c < 16; ++c) {
+    if (!present[c]) continue;
+    kept[c] = index == 0 || index >= total - left_over;
+    ++index;
+  }
+  const auto on_record_track = [&](const Event& e) { return e.is_end() || kept[channel_of(e)]; };
+  const auto n = static_cast<uint32_t>(std::count_if(take.begin(), take.end(), on_record_track));
+  std::unique_ptr<Event[]> block(new (std::nothrow) Event[n]);
+  if (!block) {
+    ShowOutOfMemory(*song.host);
+    return;
+  }
+  std::copy_if(take.begin(), take.end(), block.get(), on_record_track);
+  song::replace_track_array(song, track, std::move(block), n);
+  song::sort_track(song, track);
+  ShowMessage(*song.host, MSG_CHANNELS_KEPT_ON_RECORD_TRACK);
 }
 
 }  // namespace
@@ -256,7 +288,8 @@ bool Engine::install_take(std::vector<Event>& recorded) {
   }
   FixHangingNotes(a);
   if (multi_track_record) {
-    song::split_by_channel(song, a, track);
+    if (const int left_over = song::split_by_channel(song, a, track))
+      keep_left_over_channels(song, track, a, left_over);
     return true;
   }
   song::PatInfo& p = song.patinfo[track];

@@ -107,6 +107,30 @@ TEST_F(Recording, MultiTrackRecordSplitsByChannel) {
   EXPECT_EQ(song::text_field(song.trkinfo[5].name), "Channel 3");
 }
 
+// Four channels recorded on track 62: only two tracks are left up to the last one, so the
+// record track keeps the channels that found none, and the user is told.
+TEST_F(Recording, MultiTrackRecordNearTheLastTrackKeepsTheLeftOverChannels) {
+  engine.toggle_multi_track_record();
+  start(62);
+  input({0x90, 60, 64}, 0);
+  input({0x91, 61, 64}, 10);
+  input({0x92, 62, 64}, 20);
+  input({0x99, 36, 90}, 30);
+  input({0x80, 60, 0}, 100);
+  input({0x81, 61, 0}, 110);
+  input({0x82, 62, 0}, 120);
+  input({0x89, 36, 0}, 130);
+  notify_input();
+  stop(200);
+  EXPECT_EQ(
+      host.texts(),
+      (Strings{"Save recording?",
+               "Not enough tracks for every channel. The rest were kept on the record track."}));
+  EXPECT_EQ(track_text(62), (Strings{"0 90-3C-40", "20 92-3E-40", "30 99-24-5A", "100 80-3C-00",
+                                     "120 82-3E-00", "130 89-24-00", "1920 FC-00-00"}));
+  EXPECT_EQ(track_text(63), (Strings{"10 91-3D-40", "110 81-3D-00", "1920 FC-00-00"}));
+}
+
 TEST_F(Recording, ATakeWithNoEventsAsksNothingAndLeavesTheTrack) {
   set_track(2, {make_event(0x90, 0, 50, 64)}, 1920);
   song.seqinfo.overdub = 0;
