@@ -1,22 +1,19 @@
-// The engine session of morvane-cli play and render.
+// The playback runs of morvane-cli play, render and record on a session.
 #include "tools/play_command_session.h"
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 
-#include "files/open_file.h"
 #include "song/song.h"
 
 namespace morvane::cli {
 
-PlaybackSession::PlaybackSession(CliHost& host) : host_(host) {
-  song.host = &host_;
-}
+PlaybackSession::PlaybackSession(CliHost& host) : session(host), host_(host) {}
 
 PlaybackSession::~PlaybackSession() {
   engine.on_notification_waiting = nullptr;
-  engine.CloseEngine();
+  session.shut_down();
   if (virtual_clock_ && extras.use_virtual_clock) extras.use_virtual_clock(0);
 }
 
@@ -42,13 +39,9 @@ bool PlaybackSession::open(const SessionOptions& o) {
     waiting_.notify_one();
   };
   engine.windows_ready = true;
-  if (!engine.OpenEngine([this] { return driver_; }) || !engine.InitEngineSettings()) return false;
-  if (!o.capture.empty() &&
-      (!extras.set_capture_path || !extras.set_capture_path(o.capture.c_str()))) {
-    std::fprintf(stderr, "morvane-cli: the driver has no capture output to write %s\n",
-                 o.capture.c_str());
-    return false;
-  }
+  if (!session.start_up([this] { return driver_; }) || session.engine_failed()) return false;
+  // A command-line run leaves the configuration file as it found it.
+  session.user.save_settings = 0;
   const int outputs = driver_->get_param(MX_PARAM_OUTPUTS);
   if (o.output >= outputs) {
     std::fprintf(stderr, "morvane-cli: there is no output %d (the driver has %d)\n", o.output + 1,
@@ -56,14 +49,19 @@ bool PlaybackSession::open(const SessionOptions& o) {
     return false;
   }
   if (o.file.empty())
-    song::new_song(song);
-  else if (!host_.file_read(files::open_file(song, o.file, files::OpenOptions{})))
+    session.new_song();
+  else if (!host_.file_read(session.open(o.file)))
     return false;
+  // The capture starts with the run: the driver reset and the sends of the open stay out.
+  if (!o.capture.empty() &&
+      (!extras.set_capture_path || !extras.set_capture_path(o.capture.c_str()))) {
+    std::fprintf(stderr, "morvane-cli: the driver has no capture output to write %s\n",
+                 o.capture.c_str());
+    return false;
+  }
   if (o.output >= 0)
     for (song::TrkInfo& t : song.trkinfo) t.port = static_cast<int16_t>(o.output);
   set_range(o);
-  engine.SendSettings(song.seqinfo);
-  engine.InstallTempoMap();
   sync_ = o.sync;
   if (sync_ != MX_SYNC_INTERNAL) driver_->set_param(MX_PARAM_SONG_BYTE_0, sync_ + 1);
   return true;

@@ -1,5 +1,6 @@
-// What morvane-cli play and render share: the engine on the loaded driver, a song or MIDI
-// file read into it, and the loop that handles the driver's notifications until the run ends.
+// What morvane-cli play, render and record share: a session started on the loaded driver, a
+// song or MIDI file opened in it, and the loop that handles the driver's notifications until
+// the run ends.
 #pragma once
 
 #include <condition_variable>
@@ -12,6 +13,7 @@
 
 #include "engine/driver_library.h"
 #include "engine/engine.h"
+#include "session/session.h"
 #include "tools/cli_host.h"
 #include "tools/play_command_options.h"
 
@@ -39,7 +41,8 @@ class PlaybackSession {
   explicit PlaybackSession(CliHost& host);
   ~PlaybackSession();
 
-  // Loads the driver, opens the engine and reads the file; false with a message on stderr.
+  // Loads the driver, starts the session on it and opens the file as File > Open does (a new
+  // song without one); false with a message on stderr.
   bool open(const SessionOptions& options);
   // Plays from --from (else the start) until the song or --to ends, or stop() returns true;
   // tick runs after every round of notifications. A run still going TAIL_MS after the song's
@@ -57,8 +60,9 @@ class PlaybackSession {
   uint32_t from_tick() const { return from_; }
   uint32_t end_tick() const { return end_; }
 
-  song::Song song;
-  engine::Engine engine{song};
+  session::Session session;
+  song::Song& song = session.song;
+  engine::Engine& engine = session.engine;
   engine::DriverExtras extras;
 
  private:
