@@ -32,6 +32,8 @@ class TrkSheet : public QAbstractScrollArea {
   TrkSheet(song::Song& song, engine::Engine& engine, QWidget* parent);
 
   TrackSheetState& state() { return state_; }
+  // The list font the cells are drawn and measured in.
+  const QFont& sheet_font() const { return font_; }
   const TrackSheetState& state() const { return state_; }
   // Repaints the rows after a dialog changed trkinfo: the whole window when the current track
   // is out of view, else every visible row at once.

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <utility>
 
 namespace morvane::views {
 
@@ -30,7 +31,54 @@ std::string padded(std::string_view text, const char* pattern) {
   return format(pattern, std::string(text).c_str());
 }
 
+// The stored values a column from Status to Pan can hold (ports for up to 128 outputs);
+// an empty range for the others.
+std::pair<int, int> setting_range(int column) {
+  switch (column) {
+    case COL_STATUS:
+      return {0, static_cast<int>(song::STATUS_NAMES.size()) - 1};
+    case COL_MODE:
+      return {0, static_cast<int>(song::MODE_NAMES.size()) - 1};
+    case COL_PORT:
+      return {0, 127};
+    case COL_CHAN:
+      return {0, 16};
+    case COL_PITCH:
+      return {-127, 127};
+    case COL_BANK:
+    case COL_PATCH:
+    case COL_VOL:
+    case COL_PAN:
+      return {0, 128};
+    default:
+      return {0, -1};
+  }
+}
+
 }  // namespace
+
+std::string setting_text(int column, int value) {
+  switch (column) {
+    case COL_STATUS:
+      return padded(name_of(song::STATUS_NAMES, value), "%-7s");
+    case COL_MODE:
+      return padded(name_of(song::MODE_NAMES, value), "%-6s");
+    case COL_PORT:
+      return format("%-3d", value + 1);
+    case COL_CHAN:
+      return value == 0 ? std::string("---") : format("%-3d", value);
+    case COL_PITCH:
+      return format("%-4d", value);
+    case COL_BANK:
+    case COL_PATCH:
+    case COL_VOL:
+      return offset_or_dashes(value);
+    case COL_PAN:
+      return format("%-3d", value - 64);
+    default:
+      return {};
+  }
+}
 
 std::string cell_text(const song::Song& song, int track, int column) {
   const song::TrkInfo& t = song.trkinfo[track];
@@ -44,23 +92,23 @@ std::string cell_text(const song::Song& song, int track, int column) {
     case COL_SOLO:
       return song.solo_track == track + 1 ? "+" : " ";
     case COL_STATUS:
-      return padded(name_of(song::STATUS_NAMES, t.status), "%-7s");
+      return setting_text(column, t.status);
     case COL_MODE:
-      return padded(name_of(song::MODE_NAMES, t.mode), "%-6s");
+      return setting_text(column, t.mode);
     case COL_PORT:
-      return format("%-3d", t.port + 1);
+      return setting_text(column, t.port);
     case COL_CHAN:
-      return t.chan == 0 ? std::string("---") : format("%-3d", t.chan);
+      return setting_text(column, t.chan);
     case COL_PITCH:
-      return format("%-4d", t.pitch);
+      return setting_text(column, t.pitch);
     case COL_BANK:
-      return offset_or_dashes(t.bank);
+      return setting_text(column, t.bank);
     case COL_PATCH:
-      return offset_or_dashes(t.patch);
+      return setting_text(column, t.patch);
     case COL_VOL:
-      return offset_or_dashes(t.volume);
+      return setting_text(column, t.volume);
     case COL_PAN:
-      return format("%-3d", t.pan - 64);
+      return setting_text(column, t.pan);
     case COL_EVENTS: {
       // The kept count, DATA_END not counted: never a walk over the events.
       const uint32_t n = song.patinfo[track].num_events;
@@ -69,6 +117,15 @@ std::string cell_text(const song::Song& song, int track, int column) {
     default:
       return {};
   }
+}
+
+std::vector<std::string> column_texts(int column) {
+  std::vector<std::string> texts{std::string(SHEET_HEADERS[column])};
+  if (column == COL_SOLO) texts.emplace_back("+");
+  if (column == COL_MODE) texts.emplace_back("Linear ");
+  const auto [low, high] = setting_range(column);
+  for (int v = low; v <= high; ++v) texts.push_back(setting_text(column, v));
+  return texts;
 }
 
 int SheetLayout::cell_width(int column) const {
@@ -81,7 +138,7 @@ int SheetLayout::cell_width(int column) const {
     case COL_EVENTS:
       return 8 * cw - 1;
     default:
-      return header_width[column] - 1;
+      return width[column] - 1;
   }
 }
 
@@ -89,7 +146,7 @@ std::optional<int> SheetLayout::column_at(int px) const {
   if (px >= 3 * cw && px < 24 * cw) return COL_NAME;
   if (px >= 25 * cw && px < 46 * cw) return COL_INSTRUMENT;
   for (int c = COL_SOLO; c < SHEET_COLUMNS; ++c)
-    if (px >= x[c] && px < x[c] + header_width[c]) return c;
+    if (px >= x[c] && px < x[c] + width[c]) return c;
   return std::nullopt;
 }
 
@@ -109,13 +166,15 @@ SheetLayout sheet_layout(int cw, int lh, const std::function<int(std::string_vie
   l.lh = lh;
   l.x[COL_NAME] = 3 * cw;
   l.x[COL_INSTRUMENT] = 25 * cw;
-  l.header_width[COL_NAME] = 22 * cw;
-  l.header_width[COL_INSTRUMENT] = 22 * cw;
+  l.width[COL_NAME] = 22 * cw;
+  l.width[COL_INSTRUMENT] = 22 * cw;
   int x = 47 * cw;
   for (int c = COL_SOLO; c < SHEET_COLUMNS; ++c) {
     l.x[c] = x;
-    l.header_width[c] = text_width(SHEET_WIDTH_TEXTS[c - COL_SOLO]);
-    x += l.header_width[c];
+    // One pixel more than the widest text: a cell stops one short of the next grid line.
+    for (const std::string& text : column_texts(c))
+      l.width[c] = std::max(l.width[c], text_width(text) + 1);
+    x += l.width[c];
   }
   l.x[COL_EVENTS] = x;
   return l;

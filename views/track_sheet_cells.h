@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "song/song.h"
 
@@ -35,21 +36,24 @@ inline constexpr int COL_EVENTS = SHEET_COLUMNS;
 inline constexpr std::array<std::string_view, SHEET_COLUMNS + 1> SHEET_HEADERS = {
     "Name",  "Instrument", "Solo",  "Status", "Mode", "Port",  "Chan",
     "Pitch", "Bank",       "Patch", "Vol",    "Pan",  "Events"};
-// The texts whose extents give the widths of the columns from Solo to Pan: Mode is as wide
-// as "Linear " so that its longest name fits.
-inline constexpr std::array<std::string_view, 10> SHEET_WIDTH_TEXTS = {
-    "Solo", "Status", "Linear ", "Port", "Chan", "Pitch", "Bank", "Patch", "Vol", "Pan"};
 
 // The text of one cell; column is COL_NUMBER, a SheetColumn or COL_EVENTS.
 std::string cell_text(const song::Song& song, int track, int column);
+// The text a cell from Status to Pan shows for a stored setting.
+std::string setting_text(int column, int value);
+// Every text a column from Solo to Pan can show, its header included: the column is as wide
+// as the widest of them, so that no cell or header is clipped in a proportional font. Mode is
+// at least as wide as "Linear ", a blank after its longest name.
+std::vector<std::string> column_texts(int column);
 
 // Column positions in pixels before the horizontal scroll: cw is the font's average character
-// width, text_width measures a text in it.
+// width, text_width measures a text in it. Painting, the current column's inversion and
+// hit-testing all read these positions.
 struct SheetLayout {
   int cw = 8;
   int lh = 16;
   std::array<int, SHEET_COLUMNS + 1> x{};  // start of each SheetColumn and of Events
-  std::array<int, SHEET_COLUMNS> header_width{};
+  std::array<int, SHEET_COLUMNS> width{};  // each SheetColumn's width, its grid line included
 
   int start(int column) const { return column == COL_NUMBER ? 0 : x[column]; }
   // The width of a cell of that column, one pixel short of the next column's grid line.

@@ -55,6 +55,30 @@ class TrackSheetTest : public QObject {
     QCOMPARE(s.sheet.verticalScrollBar()->maximum(), 64 - s.sheet.state().rows);
   }
 
+  // In the list font every text of a column from Solo on fits its cell, and the inversion of
+  // the current column covers exactly the cells a click chooses.
+  void columns_hold_their_widest_text() {
+    Sheet s;
+    const SheetLayout& l = s.sheet.state().layout();
+    const QFontMetrics fm(s.sheet.sheet_font());
+    QVERIFY(l.cell_width(COL_VOL) >= fm.horizontalAdvance("100"));
+    for (int c = COL_SOLO; c < SHEET_COLUMNS; ++c)
+      for (const std::string& text : column_texts(c))
+        QVERIFY2(fm.horizontalAdvance(QString::fromStdString(text)) <= l.cell_width(c),
+                 text.c_str());
+    s.sheet.state().cur_column = COL_VOL;
+    s.song.cur_track = 0;
+    s.song.trkinfo[0].selected = 1;
+    const QImage image = s.sheet.viewport()->grab().toImage();
+    const QColor inverted = s.sheet.palette().color(QPalette::WindowText);
+    const int y = l.text_y(0);
+    const int last = l.x[COL_VOL] + l.cell_width(COL_VOL) - 1;
+    QCOMPARE(l.column_at(last), std::optional<int>(COL_VOL));
+    QCOMPARE(image.pixelColor(last, y), inverted);
+    QCOMPARE(l.column_at(l.x[COL_PAN]), std::optional<int>(COL_PAN));
+    QVERIFY(image.pixelColor(l.x[COL_PAN], y) != inverted);
+  }
+
   void keypad_steps_change_the_song_and_send() {
     Sheet s;
     s.sheet.state().cur_column = COL_PATCH;
