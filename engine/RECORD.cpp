@@ -58,6 +58,16 @@ void keep_left_over_channels(song::Song& song, int track, std::span<const Event>
   ShowMessage(*song.host, MSG_CHANNELS_KEPT_ON_RECORD_TRACK);
 }
 
+// The tracks a take may write besides the selected ones, so that Undo gives them back: the
+// record track, and with Multi Track Record the tracks after it that the split by channel
+// fills, one a channel up to the last track.
+song::TrackSet tracks_a_take_writes(int track, bool multi_track_record) {
+  song::TrackSet tracks;
+  const int last = multi_track_record ? std::min(track + 15, song::NUM_TRACKS - 1) : track;
+  for (int t = track; t <= last; ++t) tracks.set(t);
+  return tracks;
+}
+
 }  // namespace
 
 void Engine::StartRecording() {
@@ -276,7 +286,8 @@ std::unique_ptr<Event[]> Engine::recorded_array(std::vector<Event>& a, bool repl
 bool Engine::install_take(std::vector<Event>& recorded) {
   const int track = record_track;
   const song::SeqInfo& s = song.seqinfo;
-  if (undo) (void)undo->undo_snapshot(song, "Record");
+  if (undo)
+    (void)undo->undo_snapshot(song, "Record", tracks_a_take_writes(track, multi_track_record));
   std::vector<Event> a;
   try {
     a.reserve(recorded.size() + HANGING_LIMIT + 1);

@@ -1,6 +1,8 @@
 // Recording through the real input ring: replace, overdub, punch, the split by channel,
 // hanging notes, the channel filter, system exclusive input, pause, and bad input.
 #include "engine/tests/engine_fixture.h"
+#include "song/undo.h"
+#include "testing/song_box.h"
 
 namespace morvane::engine::testing {
 namespace {
@@ -129,6 +131,28 @@ TEST_F(Recording, MultiTrackRecordNearTheLastTrackKeepsTheLeftOverChannels) {
   EXPECT_EQ(track_text(62), (Strings{"0 90-3C-40", "20 92-3E-40", "30 99-24-5A", "100 80-3C-00",
                                      "120 82-3E-00", "130 89-24-00", "1920 FC-00-00"}));
   EXPECT_EQ(track_text(63), (Strings{"10 91-3D-40", "110 81-3D-00", "1920 FC-00-00"}));
+}
+
+// A multi-track take writes over the tracks after the record track; Undo gives them back.
+TEST_F(Recording, UndoAfterAMultiTrackTakeGivesBackTheTracksTheSplitFilled) {
+  ::morvane::testing::TempDir dir;
+  song::UndoFile undo_file(dir.path());
+  engine.undo = &undo_file;
+  set_track(3, {make_event(0x95, 0, 70, 64), make_event(0x85, 240, 70, 0)}, 1920);
+  engine.toggle_multi_track_record();
+  start(2);
+  input({0x90, 60, 64}, 0);
+  input({0x91, 61, 64}, 10);
+  input({0x80, 60, 0}, 100);
+  input({0x81, 61, 0}, 110);
+  notify_input();
+  stop(200);
+  ASSERT_EQ(track_text(3), (Strings{"10 91-3D-40", "110 81-3D-00", "1920 FC-00-00"}));
+  ASSERT_EQ(undo_file.undo_restore(song), 1);
+  EXPECT_EQ(track_text(2), (Strings{"0 FC-00-00"}));
+  EXPECT_EQ(track_text(3), (Strings{"0 95-46-40", "240 85-46-00", "1920 FC-00-00"}));
+  EXPECT_FALSE(song.trkinfo[3].selected);
+  engine.undo = nullptr;
 }
 
 TEST_F(Recording, ATakeWithNoEventsAsksNothingAndLeavesTheTrack) {
