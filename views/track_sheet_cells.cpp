@@ -55,6 +55,12 @@ std::pair<int, int> setting_range(int column) {
   }
 }
 
+// The text without its padding blanks, and one blank after it.
+std::string with_one_blank(std::string text) {
+  text.erase(text.find_last_not_of(' ') + 1);
+  return text + ' ';
+}
+
 }  // namespace
 
 std::string setting_text(int column, int value) {
@@ -122,7 +128,6 @@ std::string cell_text(const song::Song& song, int track, int column) {
 std::vector<std::string> column_texts(int column) {
   std::vector<std::string> texts{std::string(SHEET_HEADERS[column])};
   if (column == COL_SOLO) texts.emplace_back("+");
-  if (column == COL_MODE) texts.emplace_back("Linear ");
   const auto [low, high] = setting_range(column);
   for (int v = low; v <= high; ++v) texts.push_back(setting_text(column, v));
   return texts;
@@ -171,9 +176,9 @@ SheetLayout sheet_layout(int cw, int lh, const std::function<int(std::string_vie
   int x = 47 * cw;
   for (int c = COL_SOLO; c < SHEET_COLUMNS; ++c) {
     l.x[c] = x;
-    // One pixel more than the widest text: a cell stops one short of the next grid line.
+    // The widest text and a blank after it, so no text meets the next column's grid line.
     for (const std::string& text : column_texts(c))
-      l.width[c] = std::max(l.width[c], text_width(text) + 1);
+      l.width[c] = std::max(l.width[c], text_width(with_one_blank(text)));
     x += l.width[c];
   }
   l.x[COL_EVENTS] = x;

@@ -42,8 +42,8 @@ std::string cell_text(const song::Song& song, int track, int column);
 // The text a cell from Status to Pan shows for a stored setting.
 std::string setting_text(int column, int value);
 // Every text a column from Solo to Pan can show, its header included: the column is as wide
-// as the widest of them, so that no cell or header is clipped in a proportional font. Mode is
-// at least as wide as "Linear ", a blank after its longest name.
+// as the widest of them with one blank after it, so that in a proportional font no cell or
+// header is clipped or meets the next column.
 std::vector<std::string> column_texts(int column);
 
 // Column positions in pixels before the horizontal scroll: cw is the font's average character

@@ -61,10 +61,10 @@ class TrackSheetTest : public QObject {
     Sheet s;
     const SheetLayout& l = s.sheet.state().layout();
     const QFontMetrics fm(s.sheet.sheet_font());
-    QVERIFY(l.cell_width(COL_VOL) >= fm.horizontalAdvance("100"));
+    QVERIFY(l.cell_width(COL_VOL) > fm.horizontalAdvance("100"));
     for (int c = COL_SOLO; c < SHEET_COLUMNS; ++c)
       for (const std::string& text : column_texts(c))
-        QVERIFY2(fm.horizontalAdvance(QString::fromStdString(text)) <= l.cell_width(c),
+        QVERIFY2(fm.horizontalAdvance(QString::fromStdString(text).trimmed()) < l.cell_width(c),
                  text.c_str());
     s.sheet.state().cur_column = COL_VOL;
     s.song.cur_track = 0;

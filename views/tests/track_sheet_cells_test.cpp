@@ -53,13 +53,13 @@ TEST(SheetLayout, ColumnsFromSoloHoldTheirWidestText) {
   EXPECT_EQ(l.x[COL_NAME], 24);
   EXPECT_EQ(l.x[COL_INSTRUMENT], 200);
   EXPECT_EQ(l.x[COL_SOLO], 376);
-  EXPECT_EQ(l.x[COL_STATUS], 376 + 33);          // "Solo"
-  EXPECT_EQ(l.x[COL_MODE], 376 + 33 + 57);       // "Play   "
-  EXPECT_EQ(l.x[COL_PORT], 376 + 33 + 57 + 57);  // "Linear "
-  EXPECT_EQ(l.x[COL_EVENTS], 376 + 8 * (4 + 7 + 7 + 4 + 4 + 5 + 4 + 5 + 3 + 3) + 10);
+  EXPECT_EQ(l.x[COL_STATUS], 376 + 40);          // "Solo "
+  EXPECT_EQ(l.x[COL_MODE], 376 + 40 + 56);       // "Status ", "Play "
+  EXPECT_EQ(l.x[COL_PORT], 376 + 40 + 56 + 56);  // "Linear "
+  EXPECT_EQ(l.x[COL_EVENTS], 376 + 8 * (5 + 7 + 7 + 5 + 5 + 6 + 5 + 6 + 4 + 4));
   EXPECT_EQ(l.cell_width(COL_NUMBER), 23);
   EXPECT_EQ(l.cell_width(COL_NAME), 175);
-  EXPECT_EQ(l.cell_width(COL_MODE), 56);
+  EXPECT_EQ(l.cell_width(COL_MODE), 55);
   EXPECT_EQ(l.text_y(0), 16 + 8 + 1);
 }
 
@@ -71,17 +71,19 @@ TEST(SheetLayout, ProportionalTextsFitTheirCellsAndHeaders) {
     return w;
   };
   const SheetLayout l = sheet_layout(6, 15, width);
-  EXPECT_EQ(l.cell_width(COL_VOL), width("100"));
+  EXPECT_EQ(l.width[COL_VOL], width("100 "));
   for (int c = COL_SOLO; c < SHEET_COLUMNS; ++c) {
     EXPECT_EQ(l.x[c + 1], l.x[c] + l.width[c]) << c;
     EXPECT_GE(l.cell_width(c), width(SHEET_HEADERS[c])) << c;
-    for (const std::string& text : column_texts(c)) EXPECT_GE(l.cell_width(c), width(text)) << text;
+    // Every text but its padding blanks fits with room to spare.
+    for (const std::string& text : column_texts(c))
+      EXPECT_GT(l.cell_width(c), width(text.substr(0, text.find_last_not_of(' ') + 1))) << text;
     EXPECT_EQ(l.column_at(l.x[c]), c);
     EXPECT_EQ(l.column_at(l.x[c] + l.width[c] - 1), c);
   }
   const std::vector<std::pair<int, std::string>> shown = {
-      {COL_VOL, "100"}, {COL_VOL, "127"},    {COL_VOL, "---"},      {COL_PAN, "-64"},
-      {COL_PAN, "64 "}, {COL_PITCH, "-127"}, {COL_MODE, "Linear "}, {COL_STATUS, "Play   "}};
+      {COL_VOL, "100"}, {COL_VOL, "127"},    {COL_VOL, "---"},     {COL_PAN, "-64"},
+      {COL_PAN, "64 "}, {COL_PITCH, "-127"}, {COL_MODE, "Linear"}, {COL_STATUS, "Play   "}};
   for (const auto& [column, text] : shown) {
     const std::vector<std::string> texts = column_texts(column);
     EXPECT_NE(std::ranges::find(texts, text), texts.end()) << text;

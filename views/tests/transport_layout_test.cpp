@@ -36,6 +36,23 @@ TEST(TransportLayout, CounterCellsFallOnTheClickFields) {
   EXPECT_EQ(l.counter_cell(), 16);  // bar 3 cells = 6 cw, colon, beat from 8 cw, tick from 14 cw
 }
 
+// On every class's screen (cw a screen's width / 80) the fields follow each other without
+// overlapping and the bar ends inside the screen: buttons, SMPTE, a counter of ten
+// characters ("999:04:479"), the meter box, "Tempo" and the tempo.
+TEST(TransportLayout, EveryFieldFitsOnEachClassScreen) {
+  const std::vector<std::pair<int, int>> screens = {{1, 640}, {2, 640}, {3, 720},
+                                                    {4, 720}, {5, 800}, {5, 1024}};
+  for (const auto& [cls, width] : screens) {
+    TransportLayout l;
+    l.screen_class = cls;
+    l.cw = width / 80;
+    EXPECT_LE(l.button_x(TRANSPORT_BUTTONS, l.button_size().w), l.smpte_x()) << width;
+    EXPECT_LE(l.counter_x() + 10 * l.counter_cell(), l.meter_x()) << width;
+    EXPECT_LE(l.meter_x() + l.meter_size().w, l.tempo_label_x()) << width;
+    EXPECT_LE(l.right(), width) << width;
+  }
+}
+
 TEST(TransportLayout, ChangedSpansJoinNeighbours) {
   EXPECT_EQ(changed_spans("  1:01:000", "  1:01:000"), std::vector<CharSpan>{});
   EXPECT_EQ(changed_spans("  1:01:000", "  1:01:001"), (std::vector<CharSpan>{{9, 10}}));
