@@ -26,7 +26,13 @@ const std::set<std::string>& owned_keys() {
                                              "metronome.accent_key",
                                              "metronome.key",
                                              "metronome.speaker_accent_key",
-                                             "metronome.speaker_key"};
+                                             "metronome.speaker_key",
+                                             "sync.source",
+                                             "sync.input",
+                                             "sync.timeout_ms",
+                                             "sync.clock_out",
+                                             "sync.mtc_out",
+                                             "sync.mtc_rate"};
   return keys;
 }
 
@@ -46,6 +52,12 @@ std::string key_of(const std::string& line) {
   return key;
 }
 
+std::string port_list(const std::vector<int>& ports) {
+  std::string out;
+  for (int p : ports) out += (out.empty() ? "" : " ") + std::to_string(p + 1);
+  return out;
+}
+
 // A text the file may hold on one line: line breaks would start other keys.
 std::string one_line(std::string s) {
   for (char& c : s)
@@ -54,6 +66,21 @@ std::string one_line(std::string s) {
 }
 
 }  // namespace
+
+const std::vector<Choice>& sync_source_choices() {
+  // In the order of the driver's source numbers (0 internal, 1 MIDI clock, 2 MTC).
+  static const std::vector<Choice> choices = {
+      {"internal", "Internal"}, {"clock", "MIDI clock"}, {"mtc", "MIDI time code (MTC)"}};
+  return choices;
+}
+
+const std::vector<Choice>& mtc_rate_choices() {
+  static const std::vector<Choice> choices = {{"24", "24 frames"},
+                                              {"25", "25 frames"},
+                                              {"29.97", "29.97 frames, drop-frame"},
+                                              {"30", "30 frames"}};
+  return choices;
+}
 
 DriverSetup setup_from(const midimux::Config& c) {
   DriverSetup s;
@@ -70,6 +97,12 @@ DriverSetup setup_from(const midimux::Config& c) {
   s.key = c.midi_click.key;
   s.speaker_accent_key = c.speaker_click.accent_key;
   s.speaker_key = c.speaker_click.key;
+  s.sync_source = sync_source_choices().at(c.sync_source).value;
+  s.sync_input = c.sync_input + 1;
+  s.sync_timeout_ms = c.sync_timeout_ms;
+  s.clock_out = port_list(c.clock_out_ports);
+  s.mtc_out = port_list(c.mtc_out_ports);
+  s.mtc_rate = c.mtc_rate == 2997 ? "29.97" : std::to_string(c.mtc_rate);
   return s;
 }
 
@@ -89,6 +122,12 @@ std::string setup_lines(const DriverSetup& s) {
   out << "metronome.key = " << s.key << "\n";
   out << "metronome.speaker_accent_key = " << s.speaker_accent_key << "\n";
   out << "metronome.speaker_key = " << s.speaker_key << "\n";
+  out << "sync.source = " << one_line(s.sync_source) << "\n";
+  out << "sync.input = " << s.sync_input << "\n";
+  out << "sync.timeout_ms = " << s.sync_timeout_ms << "\n";
+  out << "sync.clock_out = " << (s.clock_out.empty() ? "none" : one_line(s.clock_out)) << "\n";
+  out << "sync.mtc_out = " << (s.mtc_out.empty() ? "none" : one_line(s.mtc_out)) << "\n";
+  out << "sync.mtc_rate = " << one_line(s.mtc_rate) << "\n";
   return out.str();
 }
 

@@ -1,7 +1,9 @@
 // What MXSETUP edits in the driver's configuration file (docs/midimux.md): the outputs and
 // inputs, the synth's SoundFont, the ALSA ports and their connections, the capture file and
-// the metronome's port, channel and keys. The file's other lines (comments, other keys) are
-// kept as they are; the values are checked by the driver's own reader. No window here.
+// the metronome's port, channel and keys, and the synchronisation (what the transport follows,
+// which outputs get MIDI clock and time code, at what rate). The file's other lines (comments,
+// other keys) are kept as they are; the values are checked by the driver's own reader. No window
+// here.
 #pragma once
 
 #include <string>
@@ -21,7 +23,20 @@ struct DriverSetup {
   std::string capture_path;
   int click_port = 1, click_channel = 10;
   int accent_key = 76, key = 77, speaker_accent_key = 81, speaker_key = 80;
+  std::string sync_source = "internal";  // a value of sync_source_choices()
+  int sync_input = 1;
+  int sync_timeout_ms = 500;
+  std::string clock_out, mtc_out;  // port numbers, blank-separated; empty: none
+  std::string mtc_rate = "30";     // a value of mtc_rate_choices()
 };
+
+// A value the file may hold for a key, with the text the window shows for it.
+struct Choice {
+  const char* value;
+  const char* label;
+};
+const std::vector<Choice>& sync_source_choices();
+const std::vector<Choice>& mtc_rate_choices();
 
 DriverSetup setup_from(const midimux::Config& config);
 // The setup as the configuration file's lines.

@@ -1,6 +1,7 @@
 // MXSETUP's window.
 #include "mxsetup/mxsetup_window.h"
 
+#include <QComboBox>
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -24,6 +25,21 @@ QSpinBox* spin(int lo, int hi) {
   auto* s = new QSpinBox;
   s->setRange(lo, hi);
   return s;
+}
+
+// A drop-down list of the choices, each holding its value text.
+QComboBox* choice_box(const std::vector<Choice>& choices) {
+  auto* box = new QComboBox;
+  for (const Choice& c : choices) box->addItem(c.label, QString(c.value));
+  return box;
+}
+
+void choose(QComboBox* box, const std::string& value) {
+  box->setCurrentIndex(std::max(0, box->findData(QString::fromStdString(value))));
+}
+
+std::string chosen(const QComboBox* box) {
+  return box->currentData().toString().toStdString();
 }
 
 QString q(const std::string& s) {
@@ -53,6 +69,7 @@ MxSetupWindow::MxSetupWindow(const midimux::DeviceList& devices, std::string con
   top->addWidget(device_table("Outputs", devices.outputs));
   top->addWidget(device_table("Inputs", devices.inputs));
   top->addWidget(settings_form());
+  top->addWidget(sync_form());
   auto* file = new QLabel("Configuration file: " + q(path_));
   file->setTextInteractionFlags(Qt::TextSelectableByMouse);
   top->addWidget(file);
@@ -155,6 +172,30 @@ QWidget* MxSetupWindow::settings_form() {
   return box;
 }
 
+QWidget* MxSetupWindow::sync_form() {
+  auto* box = new QGroupBox("Synchronisation");
+  auto* form = new QFormLayout(box);
+  sync_source_ = choice_box(sync_source_choices());
+  sync_input_ = spin(1, 256);
+  sync_timeout_ = spin(50, 10000);
+  sync_timeout_->setSuffix(" ms");
+  clock_out_ = new QLineEdit;
+  mtc_out_ = new QLineEdit;
+  mtc_rate_ = choice_box(mtc_rate_choices());
+  form->addRow("The transport follows:", sync_source_);
+  form->addRow("Input it follows:", sync_input_);
+  form->addRow("Stop when the MIDI clock stops coming for:", sync_timeout_);
+  form->addRow("Outputs that get MIDI clock (port numbers, blank: none):", clock_out_);
+  form->addRow("Outputs that get MIDI time code:", mtc_out_);
+  form->addRow("MIDI time code rate:", mtc_rate_);
+  const std::pair<QWidget*, const char*> names[] = {
+      {sync_source_, "sync.source"},      {sync_input_, "sync.input"},
+      {sync_timeout_, "sync.timeout_ms"}, {clock_out_, "sync.clock_out"},
+      {mtc_out_, "sync.mtc_out"},         {mtc_rate_, "sync.mtc_rate"}};
+  for (const auto& [w, name] : names) w->setObjectName(name);
+  return box;
+}
+
 void MxSetupWindow::load() {
   int errno_value = 0;
   readable_ = read_text(path_, old_text_, errno_value);
@@ -175,6 +216,12 @@ void MxSetupWindow::load() {
   key_->setValue(setup.key);
   speaker_accent_->setValue(setup.speaker_accent_key);
   speaker_key_->setValue(setup.speaker_key);
+  choose(sync_source_, setup.sync_source);
+  sync_input_->setValue(setup.sync_input);
+  sync_timeout_->setValue(setup.sync_timeout_ms);
+  clock_out_->setText(q(setup.clock_out));
+  mtc_out_->setText(q(setup.mtc_out));
+  choose(mtc_rate_, setup.mtc_rate);
   if (!readable_) {
     // Saving over a file that could not be read would lose whatever it holds.
     save_->setEnabled(false);
@@ -201,6 +248,12 @@ DriverSetup MxSetupWindow::fields() const {
   d.key = key_->value();
   d.speaker_accent_key = speaker_accent_->value();
   d.speaker_key = speaker_key_->value();
+  d.sync_source = chosen(sync_source_);
+  d.sync_input = sync_input_->value();
+  d.sync_timeout_ms = sync_timeout_->value();
+  d.clock_out = s(clock_out_);
+  d.mtc_out = s(mtc_out_);
+  d.mtc_rate = chosen(mtc_rate_);
   return d;
 }
 
@@ -219,8 +272,8 @@ bool MxSetupWindow::save() {
   const DriverSetup setup = fields();
   if (setup_errors(setup) > 0) {
     fail(
-        "The outputs or inputs name an unknown or repeated kind, or a field is empty. "
-        "Nothing was saved.");
+        "The outputs or inputs name an unknown or repeated kind, a list of outputs holds "
+        "something other than port numbers, or a field is empty. Nothing was saved.");
     return false;
   }
   const std::string text = merged_config(old_text_, setup);

@@ -1,6 +1,6 @@
 // MXSETUP's window: the driver's outputs and inputs as the driver reports them (state and
-// reason included), and the settings of its configuration file, saved atomically. The
-// program reads the file when it starts, which the window says.
+// reason included), and the settings of its configuration file (synchronisation included), saved
+// atomically. The program reads the file when it starts, which the window says.
 #pragma once
 
 #include <QWidget>
@@ -8,6 +8,7 @@
 #include "midimux/tools/devices.h"
 #include "mxsetup/driver_setup.h"
 
+class QComboBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -31,6 +32,7 @@ class MxSetupWindow : public QWidget {
  private:
   QWidget* device_table(const char* title, const std::vector<midimux::DeviceEntry>& list);
   QWidget* settings_form();
+  QWidget* sync_form();
   void load();
   void fail(const QString& text);
 
@@ -39,6 +41,9 @@ class MxSetupWindow : public QWidget {
   bool readable_ = true;
   QLineEdit *outputs_, *inputs_, *soundfont_, *connect_out_, *connect_in_, *capture_;
   QSpinBox *alsa_outputs_, *port_, *channel_, *accent_, *key_, *speaker_accent_, *speaker_key_;
+  QComboBox *sync_source_, *mtc_rate_;
+  QSpinBox *sync_input_, *sync_timeout_;
+  QLineEdit *clock_out_, *mtc_out_;
   QLabel* status_;
   QPushButton* save_;
   QString status_text_;

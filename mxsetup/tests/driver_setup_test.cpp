@@ -80,6 +80,62 @@ TEST(DriverSetup, BadValuesAreFoundBeforeWriting) {
   EXPECT_EQ(setup_errors(s), 0);
 }
 
+TEST(DriverSetup, SyncKeysRoundTripThroughTheDriversReader) {
+  DriverSetup s = sample();
+  s.sync_input = 2;
+  s.sync_timeout_ms = 750;
+  s.clock_out = "1 3";
+  for (const Choice& source : sync_source_choices())
+    for (const Choice& rate : mtc_rate_choices()) {
+      s.sync_source = source.value;
+      s.mtc_rate = rate.value;
+      int errors = 0;
+      const DriverSetup back = setup_from(midimux::parse_config(setup_lines(s), errors));
+      EXPECT_EQ(errors, 0) << setup_lines(s);
+      EXPECT_EQ(back.sync_source, s.sync_source);
+      EXPECT_EQ(back.mtc_rate, s.mtc_rate);
+    }
+  int errors = 0;
+  const midimux::Config c =
+      midimux::parse_config(merged_config("sync.mtc_out = 2\n# after\n", s), errors);
+  EXPECT_EQ(errors, 0);
+  EXPECT_EQ(c.sync_source, 2);  // the last source of the table: MTC
+  EXPECT_EQ(c.mtc_rate, 30);
+  EXPECT_EQ(c.sync_input, 1);  // the driver counts from 0
+  EXPECT_EQ(c.sync_timeout_ms, 750);
+  EXPECT_EQ(c.clock_out_ports, (std::vector<int>{0, 2}));
+  EXPECT_TRUE(c.mtc_out_ports.empty());  // the old line was replaced by "none"
+  const DriverSetup back = setup_from(c);
+  EXPECT_EQ(back.clock_out, "1 3");
+  EXPECT_EQ(back.mtc_out, "");
+}
+
+TEST(DriverSetup, ARefusedSyncValueLeavesTheOldFile) {
+  const std::string path = (scratch() / "sync.conf").string();
+  const std::string old_text = "# mine\nsync.source = clock\nsync.clock_out = 2\n";
+  int err = 0;
+  ASSERT_TRUE(write_config(path, old_text, err));
+  for (auto change : std::vector<void (*)(DriverSetup&)>{
+           [](DriverSetup& s) { s.sync_source = "external"; },
+           [](DriverSetup& s) { s.sync_timeout_ms = 20; },
+           [](DriverSetup& s) { s.sync_input = 0; },
+           [](DriverSetup& s) { s.clock_out = "1 two"; },
+           [](DriverSetup& s) { s.mtc_out = "0"; },
+           [](DriverSetup& s) { s.mtc_rate = "29"; },
+       }) {
+    DriverSetup s = sample();
+    change(s);
+    EXPECT_GT(setup_errors(s), 0) << setup_lines(s);
+    // What MXSETUP does on Save: a setup the driver refuses is never written.
+    if (setup_errors(s) == 0) {
+      ASSERT_TRUE(write_config(path, merged_config(old_text, s), err));
+    }
+    std::string text;
+    ASSERT_TRUE(read_text(path, text, err));
+    EXPECT_EQ(text, old_text) << setup_lines(s);
+  }
+}
+
 TEST(DriverSetup, WritesThroughATemporaryFileAndKeepsTheOldOneOnFailure) {
   const auto dir = scratch() / "cfg" / "morvane";
   const std::string path = (dir / "midimux.conf").string();

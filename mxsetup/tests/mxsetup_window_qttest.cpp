@@ -2,6 +2,7 @@
 // file's settings in the fields, saving what was typed, refusing bad values, and a file that
 // cannot be read leaving nothing to save.
 #include <unistd.h>
+#include <QComboBox>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QSpinBox>
@@ -78,6 +79,28 @@ class MxSetupWindowTest : public QObject {
     QVERIFY(text.find("outputs = null synth\n") != std::string::npos);
     QVERIFY(text.find("metronome.port = 12\n") != std::string::npos);
     QVERIFY(w.status().contains("next start"));
+  }
+
+  void saves_the_chosen_sync_source_rate_and_outputs() {
+    const std::string path = scratch_file("e.conf", "sync.source = clock\nsync.mtc_rate = 25\n");
+    MxSetupWindow w(two_outputs(), path);
+    auto* source = w.findChild<QComboBox*>("sync.source");
+    auto* rate = w.findChild<QComboBox*>("sync.mtc_rate");
+    QCOMPARE(source->currentText(), QString("MIDI clock"));
+    QCOMPARE(rate->currentText(), QString("25 frames"));
+    source->setCurrentIndex(source->findText("MIDI time code (MTC)"));
+    rate->setCurrentIndex(rate->findText("29.97 frames, drop-frame"));
+    w.findChild<QLineEdit*>("sync.mtc_out")->setText("2");
+    QVERIFY(w.save());
+    const std::string text = file_text(path);
+    QVERIFY(text.find("sync.source = mtc\n") != std::string::npos);
+    QVERIFY(text.find("sync.mtc_rate = 29.97\n") != std::string::npos);
+    QVERIFY(text.find("sync.mtc_out = 2\n") != std::string::npos);
+    QVERIFY(text.find("sync.clock_out = none\n") != std::string::npos);
+    w.findChild<QLineEdit*>("sync.clock_out")->setText("1 x");
+    dismiss_box();
+    QVERIFY(!w.save());
+    QCOMPARE(file_text(path), text);
   }
 
   void refuses_an_unknown_output_and_keeps_the_file() {
