@@ -92,6 +92,7 @@ void Session::new_song() {
   comments.fill('\0');
   file_name.clear();
   file_kind = files::FileKind::SongFile;
+  post_notice(&host, {NoticeKind::SongReplaced});
   post_notice(&host, ViewNotice::refresh(ALL_TRACKS, true));
   post_notice(&host, {NoticeKind::Faders});
   post_notice(&host, {NoticeKind::Title});
@@ -120,6 +121,7 @@ void Session::after_load() {
   (void)files::ReadComments(host, file_name, comments);
   send_song_settings();
   engine.RewindToZero();
+  post_notice(&host, {NoticeKind::SongReplaced});
   post_notice(&host, ViewNotice::refresh(ALL_TRACKS, true));
   post_notice(&host, {NoticeKind::Faders});
   post_notice(&host, {NoticeKind::Title});

@@ -27,6 +27,7 @@ inline constexpr int CM_TRACK_NAME = 2003;
 inline constexpr int CM_FADERS = 2004;
 inline constexpr int CM_FOLLOW = 2007;
 inline constexpr int CM_TRACK_SETTINGS = 2008;
+inline constexpr int CM_SONG_REPLACED = 2009;
 
 inline constexpr std::string_view CAPTION = "Morvane";
 

@@ -23,6 +23,8 @@ int ViewNotice::command() const {
       return CM_TRACK_SETTINGS;
     case NoticeKind::Title:
       return 0;
+    case NoticeKind::SongReplaced:
+      return CM_SONG_REPLACED;
   }
   return 0;
 }

@@ -24,6 +24,7 @@ enum class NoticeKind {
   Follow,         // Follow Track: the views show track
   TrackSettings,  // track's trkinfo settings (channel, port, status ...) changed
   Title,          // to the frame: the song's file name changed (Session::title)
+  SongReplaced,   // New or Open put another song in place; posted before its Refresh
 };
 
 inline constexpr int ALL_TRACKS = -1;

@@ -96,6 +96,12 @@ bool TrkSheet::TRKSHEETWNDPROC(QEvent* event, bool client) {
   }
   if (event->type() == ViewCommandEvent::type()) {
     const auto* c = static_cast<ViewCommandEvent*>(event);
+    if (c->command() == CM_SONG_REPLACED) {
+      // Another song: the sheet starts over at its first track, row and column.
+      state_.initialise();
+      update_scroll_ranges();
+      viewport()->update();
+    }
     if (c->command() == CM_REFRESH || c->command() == CM_TRACK_NAME ||
         c->command() == CM_TRACK_SETTINGS)
       viewport()->update();

@@ -33,6 +33,7 @@ void TrackSheetState::current_changed() {
 
 void TrackSheetState::initialise() {
   top_track = 0;
+  h_offset = 0;
   cur_column = 0;
   anchor_track = 0;
   select_one(0);

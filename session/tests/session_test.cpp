@@ -56,6 +56,7 @@ struct OpenTest : SessionFixture {
     EXPECT_EQ(tempo_sends(), 1u);
     EXPECT_EQ(session.keys.key, session.song.seqinfo.key);
     EXPECT_EQ(count(ViewNotice::refresh(ALL_TRACKS, true)), 1u);
+    EXPECT_EQ(count(ViewNotice{NoticeKind::SongReplaced}), 1u);
     EXPECT_EQ(count(ViewNotice{NoticeKind::Faders}), 1u);
     EXPECT_EQ(count(ViewNotice{NoticeKind::Title}), 1u);
   }

@@ -70,6 +70,8 @@ TEST_F(NoticeTest, FollowNamesTheCurrentTrack) {
 
 TEST_F(NoticeTest, NewSongRefreshesFadersAndTitle) {
   const auto posted = during([&] { session.new_song(); });
+  ASSERT_FALSE(posted.empty());
+  EXPECT_EQ(posted.front(), ViewNotice{NoticeKind::SongReplaced});
   EXPECT_TRUE(holds(posted, ViewNotice::refresh(ALL_TRACKS, true)));
   EXPECT_TRUE(holds(posted, ViewNotice{NoticeKind::Faders}));
   EXPECT_TRUE(holds(posted, ViewNotice{NoticeKind::Title}));

@@ -41,6 +41,40 @@ class ProgramViewsTest : public QObject {
     QTest::keyClick(sheet, Qt::Key_F4);
     QVERIFY(!p.session().engine.running());
   }
+
+  // New and Open replace the song: the sheet starts over at track 1, first row and column.
+  void a_replaced_song_resets_the_sheet() {
+    morvane::testing::StartedProgram p;
+    QCOMPARE(p.start(), StartResult::Ok);
+    auto* sheet = p.frame().findChild<TrkSheet*>();
+    QVERIFY(sheet);
+    const QString file = QString(MORVANE_VIEWS_TEST_DATA) + "/sixteen_tracks.mid";
+    const auto move_away = [&] {
+      TrackSheetState& state = sheet->state();
+      state.top_track = 10;
+      state.h_offset = 40;
+      state.cur_column = COL_PAN;
+      p.session().song.cur_track = 12;
+    };
+    const auto expect_reset = [&] {
+      const TrackSheetState& state = sheet->state();
+      QCOMPARE(state.top_track, 0);
+      QCOMPARE(state.h_offset, 0);
+      QCOMPARE(state.cur_column, 0);
+      QCOMPARE(p.session().song.cur_track, 0);
+    };
+    move_away();
+    QVERIFY(p.commands().open_song(file));
+    expect_reset();
+    move_away();
+    p.session().new_song();
+    expect_reset();
+    // A Refresh alone (an edit) keeps where the sheet is.
+    move_away();
+    post_notice(&p.session().host, ViewNotice::refresh(ALL_TRACKS, true));
+    QCOMPARE(sheet->state().top_track, 10);
+    QCOMPARE(sheet->state().cur_column, int(COL_PAN));
+  }
 };
 
 }  // namespace morvane::views::testing
