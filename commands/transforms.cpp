@@ -2,9 +2,7 @@
 #include "commands/transforms.h"
 
 #include <algorithm>
-#include <bit>
 #include <cmath>
-#include <vector>
 
 #include "commands/note_walk.h"
 #include "song/CONDUCT.h"
@@ -75,80 +73,50 @@ inline void add_to_pitch(Event& e, uint8_t amount) {
   e.data1 = static_cast<uint8_t>(e.data1 + amount);
 }
 
-// Transposes one track in one pass, checking each pitch before it changes: false at the first
-// note-on with a velocity or key after touch that would leave 0-127. changed gets a bit for
-// each record changed so far ((num_events >> 6) + 1 words, zeroed); the word being filled
-// stays in a register. A note-off right after its note is the one the search finds first;
-// it needs no mark, and the walk steps over it. Everything: no region and no filter, so
-// every event qualifies without a test.
+// Whether the track's qualifying events that transpose changes (note-ons with a velocity and
+// key after touch) all stay within 0-127 by amount; reads only, so a refusal touches nothing.
+// Everything: no region and no filter, so every event qualifies without a test.
 template <bool Everything>
-bool transpose_track(Song& song, const song::EventFilter& filter, int track, int amount,
-                     uint64_t* changed) {
+bool transpose_fits(Song& song, const song::EventFilter& filter, int track, int amount) {
   song::RegionCursor regions(song);
   const bool all_times = regions.all_times();
   const song::FilterTest passes(song, filter);
-  const auto step = static_cast<uint8_t>(amount);
-  Event* const begin = song.patinfo[track].begaddr();
-  uint64_t word = 0;
-  size_t at = 0;
-  const auto flag = [&](const Event* r) {  // records at or after every one flagged before
-    const size_t i = static_cast<size_t>(r - begin);
-    if ((i >> 6) != at) {
-      changed[at] |= word;
-      word = 0;
-      at = i >> 6;
-    }
-    word |= uint64_t{1} << (i & 63);
-  };
-  const auto flag_ahead = [&](const Event* r) {
-    const size_t i = static_cast<size_t>(r - begin);
-    changed[i >> 6] |= uint64_t{1} << (i & 63);
-  };
-  bool in_range = true;
-  for (Event* e = begin; !e->is_end(); ++e) {
+  for (Event* e = song.patinfo[track].begaddr(); !e->is_end(); ++e) {
+    if (!e->is_note_on() && !is_key_after_touch(*e)) continue;
+    if (!Everything && !((all_times || regions.contains(e->time)) && passes(e))) continue;
+    if (static_cast<unsigned>(e->data1 + amount) > 127) return false;
+  }
+  return true;
+}
+
+// Transposes one track whose pitches are known to fit. A note-off right after its note is the
+// one the search finds first; it needs no mark, and the walk steps over it.
+template <bool Everything>
+void transpose_track(Song& song, const song::EventFilter& filter, int track, uint8_t step) {
+  song::RegionCursor regions(song);
+  const bool all_times = regions.all_times();
+  const song::FilterTest passes(song, filter);
+  for (Event* e = song.patinfo[track].begaddr(); !e->is_end(); ++e) {
     if (e->is_marked()) {
       e->status |= 0x80;
       continue;
     }
     if (!e->is_note_on() && !is_key_after_touch(*e)) continue;
     if (!Everything && !((all_times || regions.contains(e->time)) && passes(e))) continue;
-    if (static_cast<unsigned>(e->data1 + amount) > 127) {
-      in_range = false;
-      break;
-    }
-    if (!e->is_note_on()) {
-      add_to_pitch(*e, step);
-      flag(e);
-      continue;
-    }
-    if (ends_note(*e, e[1])) {
-      add_to_pitch(*e, step);
-      flag(e);
-      ++e;
-    } else if (Event* off = note_off_of(e)) {
-      add_to_pitch(*off, step);
-      flag_ahead(off);
-      mark_processed(off);
+    if (e->is_note_on()) {
+      if (ends_note(*e, e[1])) {
+        add_to_pitch(e[1], step);
+        add_to_pitch(*e, step);
+        ++e;
+        continue;
+      }
+      if (Event* off = note_off_of(e)) {
+        add_to_pitch(*off, step);
+        mark_processed(off);
+      }
     }
     add_to_pitch(*e, step);
-    flag(e);
   }
-  changed[at] |= word;
-  return in_range;
-}
-
-// Takes back a refused transpose: the flagged records of every track walked lose the
-// amount again, and the marks of the track the walk stopped in go.
-void take_back_transpose(Song& song, const std::vector<int>& tracks,
-                         const std::vector<std::vector<uint64_t>>& changed, int amount) {
-  const auto back = static_cast<uint8_t>(-amount);
-  for (size_t k = 0; k < tracks.size(); ++k) {
-    Event* const begin = song.patinfo[tracks[k]].begaddr();
-    for (size_t w = 0; w < changed[k].size(); ++w)
-      for (uint64_t bits = changed[k][w]; bits != 0; bits &= bits - 1)
-        add_to_pitch(begin[w * 64 + static_cast<size_t>(std::countr_zero(bits))], back);
-  }
-  if (!tracks.empty()) song::clear_marks(song.patinfo[tracks.back()].begaddr());
 }
 
 uint8_t range_pitch(int p, int fl, int fh, int tl, int th) {
@@ -268,19 +236,21 @@ void retrograde(Song& song, const song::EventFilter& filter) {
 // back what was changed before it, and the song is as it was.
 int transpose(Song& song, const song::EventFilter& filter, int amount) {
   const bool everything = song.regions.region_count == 0 && filter.passes_everything();
-  std::vector<int> tracks;
-  std::vector<std::vector<uint64_t>> changed;
   for (int t = 0; t < song::NUM_TRACKS; ++t) {
     if (!selected(song, t)) continue;
-    tracks.push_back(t);
-    changed.emplace_back((song.patinfo[t].num_events >> 6) + 1);
-    const bool done = everything
-                          ? transpose_track<true>(song, filter, t, amount, changed.back().data())
-                          : transpose_track<false>(song, filter, t, amount, changed.back().data());
-    if (done) continue;
-    take_back_transpose(song, tracks, changed, amount);
+    if (everything ? transpose_fits<true>(song, filter, t, amount)
+                   : transpose_fits<false>(song, filter, t, amount))
+      continue;
     ShowMessage(*song.host, amount > 0 ? MSG_TOO_HIGH : MSG_TOO_LOW);
     return 0;
+  }
+  const auto step = static_cast<uint8_t>(amount);
+  for (int t = 0; t < song::NUM_TRACKS; ++t) {
+    if (!selected(song, t)) continue;
+    if (everything)
+      transpose_track<true>(song, filter, t, step);
+    else
+      transpose_track<false>(song, filter, t, step);
   }
   return 1;
 }
