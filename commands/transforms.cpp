@@ -73,19 +73,32 @@ inline void add_to_pitch(Event& e, uint8_t amount) {
   e.data1 = static_cast<uint8_t>(e.data1 + amount);
 }
 
-// Whether the track's qualifying events that transpose changes (note-ons with a velocity and
-// key after touch) all stay within 0-127 by amount; reads only, so a refusal touches nothing.
-// Everything: no region and no filter, so every event qualifies without a test.
+// Whether an event is one transpose changes: a note-on with a velocity or key after touch,
+// inside a marked region and passing the filter. Everything: no region and no filter, so every
+// such event qualifies without a test.
+template <bool Everything>
+class TransposeTarget {
+ public:
+  TransposeTarget(Song& song, const song::EventFilter& filter)
+      : regions_(song), all_times_(regions_.all_times()), passes_(song, filter) {}
+  bool operator()(Event* e) {
+    if (!e->is_note_on() && !is_key_after_touch(*e)) return false;
+    return Everything || ((all_times_ || regions_.contains(e->time)) && passes_(e));
+  }
+
+ private:
+  song::RegionCursor regions_;
+  bool all_times_;
+  song::FilterTest passes_;
+};
+
+// Whether every pitch the track's transpose would change stays within 0-127; reads only, so a
+// refusal touches nothing.
 template <bool Everything>
 bool transpose_fits(Song& song, const song::EventFilter& filter, int track, int amount) {
-  song::RegionCursor regions(song);
-  const bool all_times = regions.all_times();
-  const song::FilterTest passes(song, filter);
-  for (Event* e = song.patinfo[track].begaddr(); !e->is_end(); ++e) {
-    if (!e->is_note_on() && !is_key_after_touch(*e)) continue;
-    if (!Everything && !((all_times || regions.contains(e->time)) && passes(e))) continue;
-    if (static_cast<unsigned>(e->data1 + amount) > 127) return false;
-  }
+  TransposeTarget<Everything> target(song, filter);
+  for (Event* e = song.patinfo[track].begaddr(); !e->is_end(); ++e)
+    if (target(e) && static_cast<unsigned>(e->data1 + amount) > 127) return false;
   return true;
 }
 
@@ -93,16 +106,13 @@ bool transpose_fits(Song& song, const song::EventFilter& filter, int track, int 
 // one the search finds first; it needs no mark, and the walk steps over it.
 template <bool Everything>
 void transpose_track(Song& song, const song::EventFilter& filter, int track, uint8_t step) {
-  song::RegionCursor regions(song);
-  const bool all_times = regions.all_times();
-  const song::FilterTest passes(song, filter);
+  TransposeTarget<Everything> target(song, filter);
   for (Event* e = song.patinfo[track].begaddr(); !e->is_end(); ++e) {
     if (e->is_marked()) {
       e->status |= 0x80;
       continue;
     }
-    if (!e->is_note_on() && !is_key_after_touch(*e)) continue;
-    if (!Everything && !((all_times || regions.contains(e->time)) && passes(e))) continue;
+    if (!target(e)) continue;
     if (e->is_note_on()) {
       if (ends_note(*e, e[1])) {
         add_to_pitch(e[1], step);
