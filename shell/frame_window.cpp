@@ -12,7 +12,10 @@
 #include "commands/command_table.h"
 #include "files/open_file.h"
 #include "session/session.h"
+#include "shell/dialogs/incbtn_library.h"
+#include "shell/dialogs/template_dialog.h"
 #include "shell/mrvres.h"
+#include "shell/program_dir.h"
 #include "shell/qt_host.h"
 #include "shell/screen_class.h"
 #include "shell/window_factory.h"
@@ -70,7 +73,23 @@ Morvane::Morvane(QtHost& host, int screen_class)
   }
   SetMainTitle(QString());
   host_.set_registry(&registry_);
+  host_.set_active_window_sink(
+      [this](int command, int32_t param) { send_midi_input(command, param); });
+  // The dialogs' increment buttons come from INCBTN, loaded for as long as the frame lives.
+  dialogs::load_incbtn(program_dir());
   build_menu();
+}
+
+Morvane::~Morvane() {
+  host_.set_active_window_sink(nullptr);
+  dialogs::unload_incbtn();
+}
+
+// MIDI input while nothing records: the focused entry of an open dialog takes it first, else
+// the active editor window.
+void Morvane::send_midi_input(int command, int32_t param) {
+  if (dialogs::send_midi_input_to_dialog(command, param)) return;
+  if (QMdiSubWindow* sub = mdi()->activeSubWindow()) post_view_event(sub->widget(), command, param);
 }
 
 void Morvane::build_menu() {

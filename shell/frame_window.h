@@ -36,6 +36,7 @@ class Morvane : public QMainWindow {
   Q_OBJECT
  public:
   Morvane(QtHost& host, int screen_class);
+  ~Morvane() override;
 
   ViewRegistry& registry() { return registry_; }
   const ViewRegistry& registry() const { return registry_; }
@@ -99,6 +100,7 @@ class Morvane : public QMainWindow {
   QMdiSubWindow* add_child(QWidget* window, const QString& title, const QString& icon);
   void build_menu();
   void fill_window_list(QMenu* menu);
+  void send_midi_input(int command, int32_t param);
 
   QtHost& host_;
   int screen_class_;

@@ -2,12 +2,16 @@
 // transport runs, window commands, help mode, closing with unsaved changes, the autosave.
 #include <QDir>
 #include <QFile>
+#include <QLineEdit>
 #include <QMdiSubWindow>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <set>
 
 #include "commands/command_table.h"
+#include "engine/engine.h"
+#include "shell/dialogs/template_dialog.h"
 #include "shell/menu_resource.h"
 #include "shell/tests/shell_fixture.h"
 #include "shell/view_command_event.h"
@@ -69,6 +73,32 @@ class FrameCommandsTest : public QObject {
     p.frame().mdi()->setActiveSubWindow(qobject_cast<QMdiSubWindow*>(child->parentWidget()));
     for (int id : {700, 701, 806, 4321}) p.frame().run_command(id);
     QCOMPARE(child->commands, (std::vector<int>{700, 701, 806, 4321}));
+  }
+
+  void midi_input_reaches_the_focused_dialog_field_else_the_active_child() {
+    testing::StartedProgram p;
+    QCOMPARE(p.start(), StartResult::Ok);
+    auto* child = new RecordingChild;
+    p.frame().mdi()->addSubWindow(child)->show();
+    p.frame().mdi()->setActiveSubWindow(qobject_cast<QMdiSubWindow*>(child->parentWidget()));
+    const int middle_c = 60 * 256 + 100;
+    QString typed;
+    QTimer::singleShot(0, [&] {
+      auto* dialog = dynamic_cast<dialogs::TemplateDialog*>(QApplication::activeModalWidget());
+      if (!dialog) return;
+      QApplication::setActiveWindow(dialog);
+      dialog->control(456)->setFocus();
+      p.program.host.send_to_active_window(engine::CM_INPUT_NOTE_ON, middle_c);
+      typed = qobject_cast<QLineEdit*>(dialog->control(456))->text();
+      dialog->reject();
+    });
+    p.frame().run_command(commands::CMD_TRANSPOSE);
+    QCOMPARE(typed, QString::fromStdString(p.session().keys.note_names[60]));
+    QVERIFY(!typed.isEmpty());
+    QVERIFY(child->commands.empty());
+    // With no dialog open the active editor window takes it.
+    p.program.host.send_to_active_window(engine::CM_INPUT_NOTE_ON, middle_c);
+    QCOMPARE(child->commands, std::vector<int>{engine::CM_INPUT_NOTE_ON});
   }
 
   void menu_states_while_running_and_stopped() {
