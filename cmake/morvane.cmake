@@ -62,3 +62,14 @@ function(morvane_add_qt_tests name)
       "QT_QPA_PLATFORM=offscreen;XDG_RUNTIME_DIR=${runtime_dir};MORVANE_PROGRAM_DIR=${MORVANE_BIN_DIR};MORVANE_SHARED=${CMAKE_SOURCE_DIR}/../shared")
   endforeach()
 endfunction()
+
+# make install: a program of Morvane's into the program's directory lib/morvane (its libraries
+# found beside it) and a link to it in bin.
+set(MORVANE_INSTALL_DIR lib/morvane)
+function(morvane_install_program target)
+  set_target_properties(${target} PROPERTIES INSTALL_RPATH "$ORIGIN")
+  install(TARGETS ${target} RUNTIME DESTINATION ${MORVANE_INSTALL_DIR})
+  install(CODE "file(MAKE_DIRECTORY \$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/bin)
+    file(CREATE_LINK ../${MORVANE_INSTALL_DIR}/${target}
+         \$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/bin/${target} SYMBOLIC)")
+endfunction()
