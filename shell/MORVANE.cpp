@@ -6,7 +6,6 @@
 #include "shell/MORVANE.h"
 
 #include <QApplication>
-#include <QDir>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QKeyEvent>
@@ -15,13 +14,12 @@
 #include <cerrno>
 #include <cstdio>
 
-#include "files/instrument_db.h"
 #include "shell/mrvres.h"
-#include "shell/program_dir.h"
 #include "shell/scene_runner.h"
 #include "shell/screen_class.h"
 #include "shell/window_layout.h"
 #include "song/messages.h"
+#include "song/program_directory.h"
 
 namespace morvane {
 
@@ -56,7 +54,7 @@ void hear_notifications(Program& program) {
 // The layout of the last run, or the track sheet shown and the windows tiled.
 void restore_start_layout(Program& program) {
   files::Layout layout;
-  const std::string path = program_file(LAYOUT_FILE_NAME).toStdString();
+  const std::string path = program_path(LAYOUT_FILE_NAME);
   if (QFileInfo::exists(QString::fromStdString(path)) &&
       files::ReadLayout(program.host, path, layout)) {
     if (!program.frame->isVisible()) layout.frame = {};
@@ -109,7 +107,6 @@ StartResult start_program(Program& program, const StartOptions& options) {
     ShowMessage(program.host, MSG_SCREEN_UNSUPPORTED);
     return StartResult::ScreenTooSmall;
   }
-  files::set_program_directory(program_dir().toStdString());
   mrvres::add_fonts();
 
   program.session = std::make_unique<session::Session>(program.host);

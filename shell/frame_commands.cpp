@@ -5,11 +5,11 @@
 
 #include "commands/command_table.h"
 #include "shell/mrvres.h"
-#include "shell/program_dir.h"
 #include "shell/view_command_event.h"
 #include "shell/window_factory.h"
 #include "shell/window_layout.h"
 #include "song/messages.h"
+#include "song/program_directory.h"
 #include "tools/demo_song.h"
 
 namespace morvane {
@@ -212,7 +212,7 @@ bool FrameCommands::may_close() {
   }
   if (session_.user.save_layout)
     (void)files::SaveLayout(host_, capture_layout(frame_),
-                            program_file(LAYOUT_FILE_NAME).toStdString());
+                            program_path(LAYOUT_FILE_NAME));
   return true;
 }
 

@@ -1,19 +1,19 @@
-// The program's directory, from the executable's own path.
+// The core's program directory converted to Qt file names.
 #include "shell/program_dir.h"
 
-#include <QCoreApplication>
-#include <QDir>
+#include <QFile>
+
+#include "song/program_directory.h"
 
 namespace morvane {
 
 QString program_dir() {
-  const QByteArray override_dir = qgetenv("MORVANE_PROGRAM_DIR");
-  if (!override_dir.isEmpty()) return QString::fromLocal8Bit(override_dir);
-  return QCoreApplication::applicationDirPath();
+  return QFile::decodeName(QByteArray::fromStdString(program_directory()));
 }
 
 QString program_file(const QString& name) {
-  return QDir(program_dir()).filePath(name);
+  return QFile::decodeName(
+      QByteArray::fromStdString(program_path(QFile::encodeName(name).toStdString())));
 }
 
 }  // namespace morvane

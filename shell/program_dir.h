@@ -1,16 +1,16 @@
-// Paths of the program's own files: the folder the program runs from plus a file name.
+// The program's directory as Qt strings. The directory itself is decided in one place,
+// song/program_directory.h (the running binary's folder, or MORVANE_PROGRAM_DIR); these only
+// convert its paths for the Qt calls that open the program's own files.
 #pragma once
 
 #include <QString>
 
 namespace morvane {
 
-// The program's directory (where mrvres.rcc, libmidimux.so and the set-up files live).
-// MORVANE_PROGRAM_DIR overrides it, for tests that run from another folder.
+// program_directory() as a file name Qt opens.
 QString program_dir();
 
-// The program's directory joined with name. There is no length limit: a deep install folder
-// opens its own files, and a name is never cut short into another file's name.
+// program_path(name) as a file name Qt opens.
 QString program_file(const QString& name);
 
 }  // namespace morvane

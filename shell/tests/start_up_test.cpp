@@ -6,6 +6,7 @@
 #include "shell/screen_class.h"
 #include "shell/tests/shell_fixture.h"
 #include "shell/window_factory.h"
+#include "song/program_directory.h"
 #include "testing/qt/qt_test_registry.h"
 
 namespace morvane {
@@ -91,11 +92,11 @@ class StartUpTest : public QObject {
   }
 
   void missing_bundle_ends_start_up() {
-    const QByteArray program_dir = qgetenv("MORVANE_PROGRAM_DIR");
-    qputenv("MORVANE_PROGRAM_DIR", "/nonexistent-morvane-dir");
+    const std::string program_dir = program_directory();
+    set_program_directory("/nonexistent-morvane-dir");
     Program program;
     const StartResult result = start_program(program, StartOptions{{}, false});
-    qputenv("MORVANE_PROGRAM_DIR", program_dir);
+    set_program_directory(program_dir);
     QCOMPARE(result, StartResult::NoResources);
     QVERIFY(!program.frame);
   }

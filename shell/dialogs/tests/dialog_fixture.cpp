@@ -3,6 +3,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QFile>
 #include <QLineEdit>
 #include <QPointer>
 #include <QResource>
@@ -10,11 +11,12 @@
 #include <QTimer>
 
 #include "shell/dialogs/incbtn_library.h"
+#include "song/program_directory.h"
 
 namespace morvane::dialogs::testing {
 
 bool load_program_files() {
-  const QString dir = qEnvironmentVariable("MORVANE_PROGRAM_DIR");
+  const QString dir = QFile::decodeName(QByteArray::fromStdString(program_directory()));
   static const bool registered = QResource::registerResource(dir + "/mrvres.rcc");
   return registered && load_incbtn(dir);
 }
