@@ -144,7 +144,8 @@ bool read_maps(Song& song, FileReader& in, Repairs& repairs) {
 }
 
 // Steps 6-13 of a load: everything after the settings record, with what it found damaged.
-Outcome read_song_body(Song& song, FileReader& in, int16_t version, Repairs& repairs) {
+Outcome read_song_body(Song& song, FileReader& in, int16_t version, Repairs& repairs,
+                       InstrumentDb& instruments) {
   release_all_tracks(song);
   if (!in.read(song.trkinfo.data(), sizeof(TrkInfo) * NUM_TRACKS)) return Outcome::NotValid;
   for (TrkInfo& t : song.trkinfo) repair_track_settings(t);
@@ -166,13 +167,14 @@ Outcome read_song_body(Song& song, FileReader& in, int16_t version, Repairs& rep
     for (int i = 0; i < 4; ++i)
       set_driver_param(song, MX_PARAM_SONG_BYTE_0 + i, song.sync_settings[i]);
   }
-  reload_instrument_db(song, std::string_view(db_name, strnlen(db_name, sizeof db_name)));
+  reload_instrument_db(song, std::string_view(db_name, strnlen(db_name, sizeof db_name)),
+                       instruments);
   return Outcome::Loaded;
 }
 
 }  // namespace
 
-int read_song_file(Song& song, const std::string& path) {
+int read_song_file(Song& song, const std::string& path, InstrumentDb& instruments) {
   if (song.transport_running()) return 1;
   Host& host = *song.host;
   FileReader in;
@@ -184,24 +186,24 @@ int read_song_file(Song& song, const std::string& path) {
   clear_regions(song);
   char magic[2];
   if (!in.read(magic, 2) || std::memcmp(magic, MAGIC, 2) != 0)
-    return read_old_song_file(song, path);
+    return read_old_song_file(song, path, instruments);
 
   int16_t version = 0;
   SeqInfo settings{};
   if (!in.get(version) || !in.get(settings) || !usable_settings(settings)) {
-    start_new_song(song);
+    start_new_song(song, instruments);
     ShowMessage(host, MSG_NOT_VALID);
     return 0;
   }
   Repairs repairs;
-  switch (read_song_body(song, in, version, repairs)) {
+  switch (read_song_body(song, in, version, repairs, instruments)) {
     case Outcome::NotValid:
-      start_new_song(song);
+      start_new_song(song, instruments);
       ShowMessage(host, MSG_NOT_VALID);
       return 0;
     case Outcome::OutOfMemory:
       ShowOutOfMemory(host);
-      start_new_song(song);
+      start_new_song(song, instruments);
       return 1;
     case Outcome::Loaded:
       break;

@@ -259,7 +259,7 @@ uint32_t rescale(uint32_t time, uint16_t resolution) {
   return t > UINT32_MAX ? UINT32_MAX : static_cast<uint32_t>(t);
 }
 
-void install(Song& song, OldSong& s) {
+void install(Song& song, OldSong& s, const InstrumentDb& instruments) {
   const uint16_t r = s.settings.resolution;
   song.sysex.clear();
   for (int t = 0; t < NUM_TRACKS; ++t) {
@@ -277,7 +277,7 @@ void install(Song& song, OldSong& s) {
   if (s.metermap.empty()) s.metermap.push_back({1, s.settings.beats, s.settings.beat_unit});
   song.metermap = s.metermap;
   song.bookmarks = Bookmarks{};
-  song.instrument_db_name = instrument_db().default_name;
+  song.instrument_db_name = instruments.default_name;
   if (s.has_sync) {
     song.sync_settings = s.sync;
     for (int i = 0; i < 4; ++i) set_driver_param(song, MX_PARAM_SONG_BYTE_0 + i, s.sync[i]);
@@ -298,7 +298,8 @@ void install(Song& song, OldSong& s) {
 
 }  // namespace
 
-int read_old_song_bytes(Song& song, std::span<const uint8_t> bytes) {
+int read_old_song_bytes(Song& song, std::span<const uint8_t> bytes,
+                        const InstrumentDb& instruments) {
   Host& host = *song.host;
   WaitCursor wait(host);
   ByteCursor in(bytes.data(), bytes.size());
@@ -306,26 +307,26 @@ int read_old_song_bytes(Song& song, std::span<const uint8_t> bytes) {
   s.settings = song.seqdefaults;
   switch (parse(in, s)) {
     case Failure::None:
-      install(song, s);
+      install(song, s, instruments);
       if (repair_tracks(song)) ShowMessage(host, MSG_SONG_REPAIRED);
       return 1;
     case Failure::NotValid:
       ShowMessage(host, MSG_NOT_VALID);
-      start_new_song(song);
+      start_new_song(song, instruments);
       return 1;
     case Failure::ReadError:
       ShowMessage(host, MSG_READ_PROBLEM);
-      start_new_song(song);
+      start_new_song(song, instruments);
       return 0;
     case Failure::OutOfMemory:
       ShowOutOfMemory(host);
-      start_new_song(song);
+      start_new_song(song, instruments);
       return 1;
   }
   return 0;
 }
 
-int read_old_song_file(Song& song, const std::string& path) {
+int read_old_song_file(Song& song, const std::string& path, const InstrumentDb& instruments) {
   if (song.transport_running()) return 1;
   FileBytes file = read_whole_file(path);
   if (file.error) {
@@ -333,7 +334,7 @@ int read_old_song_file(Song& song, const std::string& path) {
     return 0;
   }
   clear_regions(song);
-  return read_old_song_bytes(song, file.bytes);
+  return read_old_song_bytes(song, file.bytes, instruments);
 }
 
 }  // namespace morvane::files

@@ -10,8 +10,11 @@
 
 namespace morvane::files {
 
+struct InstrumentDb;
+
 // Same results and follow-up by the caller as read_song_file.
-int read_old_song_file(song::Song& song, const std::string& path);
-int read_old_song_bytes(song::Song& song, std::span<const uint8_t> bytes);
+int read_old_song_file(song::Song& song, const std::string& path, const InstrumentDb& instruments);
+int read_old_song_bytes(song::Song& song, std::span<const uint8_t> bytes,
+                        const InstrumentDb& instruments);
 
 }  // namespace morvane::files

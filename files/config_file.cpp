@@ -61,7 +61,8 @@ int WriteConfiguration(Song& song, const Directories& dirs, const std::string& p
   return 1;
 }
 
-int ReadConfiguration(Song& song, Directories& dirs, const std::string& path) {
+int ReadConfiguration(Song& song, Directories& dirs, const std::string& path,
+                      InstrumentDb& instruments) {
   Host& host = *song.host;
   WaitCursor wait(host);
   FileBytes file = read_whole_file(path);
@@ -86,8 +87,8 @@ int ReadConfiguration(Song& song, Directories& dirs, const std::string& path) {
   copy_text(dirs.mute_map, r.mute_map_dir);
   r.instrument_db[sizeof r.instrument_db - 1] = 0;
   const std::string db(r.instrument_db);
-  instrument_db().default_name = db;
-  reload_instrument_db(song, db);
+  instruments.default_name = db;
+  reload_instrument_db(song, db, instruments);
   ApplySettings(song.seqinfo, song.seqdefaults);
   return 1;
 }

@@ -9,6 +9,8 @@
 
 namespace morvane::files {
 
+struct InstrumentDb;
+
 inline constexpr uint16_t CONFIG_VERSION = 100;
 inline constexpr size_t DIRECTORY_BYTES = 96;
 inline constexpr size_t COMMENT_BYTES = 1024;
@@ -27,8 +29,10 @@ int WriteConfiguration(song::Song& song, const Directories& dirs, const std::str
 // Reads a configuration: another version shows message 12 and changes nothing (result 1);
 // a missing file fails quietly; a short or damaged one shows message 4 and fails. On success
 // seqdefaults, the directories and the database name are taken, the database is read again
-// and the settings applied; the caller then sends them to the driver.
-int ReadConfiguration(song::Song& song, Directories& dirs, const std::string& path);
+// and the settings applied; the caller then sends them to the driver. The configuration's
+// database name becomes instruments' default name and its list is read from that file.
+int ReadConfiguration(song::Song& song, Directories& dirs, const std::string& path,
+                      InstrumentDb& instruments);
 
 // The Play/Mute status words of the 64 tracks. Loading takes only the words the file holds,
 // and only valid statuses; the solo track stays.

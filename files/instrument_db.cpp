@@ -25,14 +25,9 @@ std::string_view instrument_name(const InstrumentRecord& r) {
   return std::string_view(r.name, strnlen(r.name, sizeof r.name));
 }
 
-void start_new_song(song::Song& song) {
+void start_new_song(song::Song& song, const InstrumentDb& db) {
   song::new_song(song);
-  song.instrument_db_name = instrument_db().default_name;
-}
-
-InstrumentDb& instrument_db() {
-  static InstrumentDb db;
-  return db;
+  song.instrument_db_name = db.default_name;
 }
 
 std::string instrument_db_path(std::string_view name) {
@@ -97,9 +92,8 @@ InstrumentRecord* find_instrument(InstrumentDb& db, std::string_view name) {
   return nullptr;
 }
 
-int reload_instrument_db(song::Song& song, std::string_view name) {
+int reload_instrument_db(song::Song& song, std::string_view name, InstrumentDb& db) {
   song.instrument_db_name = std::string(name);
-  InstrumentDb& db = instrument_db();
   free_instrument_db(db);
   return load_instrument_db(db, *song.host, song.instrument_db_name);
 }

@@ -34,14 +34,13 @@ InstrumentRecord make_instrument(std::string_view name, int16_t port, int16_t ch
 std::string_view instrument_name(const InstrumentRecord& r);
 
 // The list, head first. A record is always added at the head; the order decides only which
-// record a search finds first and the order the file is written in.
+// record a search finds first and the order the file is written in. The session owns the
+// program's database; the readers of songs and configurations are handed it.
 struct InstrumentDb {
   std::list<InstrumentRecord> records;
   std::string default_name = "instrmnt.db";  // what a new song takes as its database name
 };
 
-// The database of the running program.
-InstrumentDb& instrument_db();
 // The database files live in the program's directory (song/program_directory.h).
 using morvane::program_directory;
 using morvane::set_program_directory;
@@ -63,11 +62,11 @@ void remove_instrument(InstrumentDb& db, const InstrumentRecord* record);
 // The first record whose name equals name, ignoring case; null when none.
 InstrumentRecord* find_instrument(InstrumentDb& db, std::string_view name);
 
-// After a failed load: a new song, as File > New leaves it, with the default database name.
-void start_new_song(song::Song& song);
+// After a failed load: a new song, as File > New leaves it, with db's default name.
+void start_new_song(song::Song& song, const InstrumentDb& db);
 
 // A song or configuration brought its database name: it becomes the song's current name and
-// the program's list is read again from that file.
-int reload_instrument_db(song::Song& song, std::string_view name);
+// db's list is read again from that file.
+int reload_instrument_db(song::Song& song, std::string_view name, InstrumentDb& db);
 
 }  // namespace morvane::files

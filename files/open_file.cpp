@@ -22,7 +22,8 @@ FileKind file_kind(const std::string& path) {
   return FileKind::OldSongFile;
 }
 
-int open_file(Song& song, const std::string& path, const OpenOptions& options, OpenedFile* opened) {
+int open_file(Song& song, const std::string& path, const OpenOptions& options,
+              InstrumentDb& instruments, OpenedFile* opened) {
   if (song.transport_running()) return 1;
   if (options.first_track >= 0 && options.first_track < NUM_TRACKS)
     select_only(song, options.first_track);
@@ -30,7 +31,7 @@ int open_file(Song& song, const std::string& path, const OpenOptions& options, O
   found.kind = file_kind(path);
   const int result = found.kind == FileKind::MidiFile
                          ? import_midi_file(song, path, options.midi, &found.midi)
-                         : read_song_file(song, path);
+                         : read_song_file(song, path, instruments);
   if (opened) *opened = found;
   return result;
 }

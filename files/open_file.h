@@ -11,6 +11,8 @@
 
 namespace morvane::files {
 
+struct InstrumentDb;
+
 enum class FileKind { SongFile, OldSongFile, MidiFile };
 
 // A name ending in ".MID" is a MIDI file; so is any file that starts with "MThd" whatever
@@ -36,10 +38,11 @@ struct OpenedFile {
 };
 
 // Reads path into song with the reader its kind calls for. Returns the reader's result
-// (1 done, 0 failed); refused with 1 while the engine runs. opened, when given, receives what
-// was found, so that a summary of the file needs no second read.
+// (1 done, 0 failed); refused with 1 while the engine runs. A song file reads its database
+// name into instruments. opened, when given, receives what was found, so that a summary of
+// the file needs no second read.
 int open_file(song::Song& song, const std::string& path, const OpenOptions& options,
-              OpenedFile* opened = nullptr);
+              InstrumentDb& instruments, OpenedFile* opened = nullptr);
 
 // Takes one option word of a command line ("--merge", "--no-tempo", "--no-meter",
 // "--track N") at args[i], moving i past it. False when args[i] is not such an option; error

@@ -92,6 +92,7 @@ struct Fixture {
   Fixture() { song.host = &host; }
   testing::TestHost host;
   Song song;
+  files::InstrumentDb instruments;
 };
 
 }  // namespace
@@ -121,12 +122,12 @@ int song_file(const uint8_t* data, size_t size) {
   Fixture f;
   const std::string& path = scratch_path("song.sng");
   put_file(path, data, size);
-  files::read_song_file(f.song, path);
+  files::read_song_file(f.song, path, f.instruments);
   check_song(f.song);
   const std::string& out = scratch_path("written.sng");
   if (!files::write_song_file(f.song, out)) broken("a loaded song cannot be written");
   Fixture again;
-  if (files::read_song_file(again.song, out) != 1 || !again.host.boxes.empty()) {
+  if (files::read_song_file(again.song, out, again.instruments) != 1 || !again.host.boxes.empty()) {
     for (const std::string& t : again.host.texts()) std::fprintf(stderr, "shown: %s\n", t.c_str());
     broken("a written song does not load cleanly");
   }
@@ -136,7 +137,7 @@ int song_file(const uint8_t* data, size_t size) {
 
 int old_song_file(const uint8_t* data, size_t size) {
   Fixture f;
-  files::read_old_song_bytes(f.song, std::span<const uint8_t>(data, size));
+  files::read_old_song_bytes(f.song, std::span<const uint8_t>(data, size), f.instruments);
   check_song(f.song);
   return 0;
 }
@@ -146,7 +147,7 @@ int config_file(const uint8_t* data, size_t size) {
   const std::string& path = scratch_path("morvane.cfg");
   put_file(path, data, size);
   files::Directories dirs;
-  files::ReadConfiguration(f.song, dirs, path);
+  files::ReadConfiguration(f.song, dirs, path, f.instruments);
   for (const char* d : {dirs.song, dirs.setup, dirs.layout, dirs.mute_map})
     if (strnlen(d, files::DIRECTORY_BYTES) == files::DIRECTORY_BYTES) broken("directory");
   if (f.song.instrument_db_name.size() >= files::INSTRUMENT_DB_NAME_BYTES) broken("db name");

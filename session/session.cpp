@@ -43,8 +43,7 @@ const files::CommentText* comments_to_write(const files::CommentText& comments,
 Session::Session(Host& h, std::string temp_dir)
     : host(h),
       engine(with_host(song, h)),
-      undo(std::move(temp_dir)),
-      instruments(files::instrument_db()) {
+      undo(std::move(temp_dir)) {
   engine.undo = &undo;
   keys.note_names = song::note_name_table(0);
 }
@@ -73,7 +72,7 @@ int Session::start_up(const engine::DriverLoader& load) {
 
 void Session::windows_ready(const std::string& command_line_song) {
   engine.windows_ready = true;
-  if (files::ReadConfiguration(song, directories, program_path("morvane.cfg")))
+  if (files::ReadConfiguration(song, directories, program_path("morvane.cfg"), instruments))
     send_song_settings();
   std::error_code error;
   if (!command_line_song.empty() && std::filesystem::is_regular_file(command_line_song, error))
@@ -84,7 +83,7 @@ void Session::windows_ready(const std::string& command_line_song) {
 }
 
 void Session::new_song() {
-  files::start_new_song(song);
+  files::start_new_song(song, instruments);
   engine.ApplySettings(song.seqdefaults);
   engine.SendSettings(song.seqdefaults);
   engine.RewindToZero();
@@ -102,7 +101,7 @@ void Session::new_song() {
 int Session::open(const std::string& path, const files::OpenOptions& options) {
   if (transport_running()) return 1;
   const files::FileKind kind = files::file_kind(path);
-  const int ok = files::open_file(song, path, options);
+  const int ok = files::open_file(song, path, options, instruments);
   if (!ok) {
     // The reader has shown its message; a damaged file may have left a new song behind.
     post_notice(&host, ViewNotice::refresh(ALL_TRACKS, true));
@@ -149,7 +148,7 @@ int Session::save_as(const std::string& path) {
 }
 
 int Session::read_setup(const std::string& path) {
-  if (!files::ReadConfiguration(song, directories, path)) return 0;
+  if (!files::ReadConfiguration(song, directories, path, instruments)) return 0;
   send_song_settings();
   return 1;
 }

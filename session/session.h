@@ -42,7 +42,7 @@ class Session {
   song::UndoFile undo;
   commands::EditState edit;
   song::KeyTables keys;
-  files::InstrumentDb& instruments;
+  files::InstrumentDb instruments;
   files::Directories directories;
   files::CommentText comments{};
   files::UserSettings user;

@@ -4,6 +4,7 @@
 #include <iostream>
 #include <string>
 
+#include "files/instrument_db.h"
 #include "files/open_file.h"
 #include "song/song_dump.h"
 #include "tools/command.h"
@@ -40,7 +41,8 @@ int load_song(std::span<char* const> args, song::Song& s, CliHost& host) {
     std::fprintf(stderr, "morvane-cli dump: give a FILE, --demo or --new\n");
     return 2;
   }
-  return host.file_read(files::open_file(s, path, options)) ? 0 : 1;
+  files::InstrumentDb instruments;
+  return host.file_read(files::open_file(s, path, options, instruments)) ? 0 : 1;
 }
 
 int run_dump(std::span<char* const> args, CliHost& host) {

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <string>
 
+#include "files/instrument_db.h"
 #include "files/open_file.h"
 #include "song/CONDUCT.h"
 #include "tools/command.h"
@@ -80,8 +81,9 @@ int run_info(std::span<char* const> args, CliHost& host) {
   }
   song::Song song;
   song.host = &host;
+  files::InstrumentDb instruments;
   files::OpenedFile opened;
-  const bool read = host.file_read(files::open_file(song, path, open, &opened));
+  const bool read = host.file_read(files::open_file(song, path, open, instruments, &opened));
   std::printf("file %s\nkind %s\n", path.c_str(), kind_line(opened).c_str());
   if (read) print_summary(song);
   return read ? 0 : 1;

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "files/LOADFILE.h"
+#include "files/instrument_db.h"
 #include "files/smf_reader.h"
 #include "files/smf_writer.h"
 #include "song/EDIT.h"
@@ -109,6 +110,7 @@ struct Quiet {
   Quiet() { song.host = &host; }
   testing::TestHost host;
   Song song;
+  InstrumentDb instruments;
 };
 
 void BM_Walk(benchmark::State& state) {
@@ -180,7 +182,7 @@ void BM_SongFileLoad(benchmark::State& state) {
   if (!write_song_file(full_song(), file)) return state.SkipWithError("save failed");
   for (auto _ : state) {
     Quiet q;
-    if (read_song_file(q.song, file) != 1) return state.SkipWithError("load failed");
+    if (read_song_file(q.song, file, q.instruments) != 1) return state.SkipWithError("load failed");
   }
 }
 

@@ -53,7 +53,7 @@ TEST_F(DamagedSongFile, TrackSettingsOfAFileAreRepairedOnLoad) {
   b[168 + 192 * 2 + 10] = 7;  // track 3's mode
   write_bytes(file, b);
   SongBox loaded;
-  ASSERT_EQ(read_song_file(loaded.song, file), 1);
+  ASSERT_EQ(read_song_file(loaded.song, file, instruments), 1);
   EXPECT_EQ(loaded.song.trkinfo[2].mode, MODE_LINEAR);
 }
 
@@ -62,7 +62,7 @@ TEST_F(DamagedSongFile, ResolutionZeroIsNotAValidSong) {
   song.seqinfo.resolution = 0;
   ASSERT_EQ(write_song_file(song, file), 1);
   SongBox loaded;
-  EXPECT_EQ(read_song_file(loaded.song, file), 0);
+  EXPECT_EQ(read_song_file(loaded.song, file, instruments), 0);
   EXPECT_EQ(loaded.texts(), std::vector<std::string>{"Not a valid song file."});
   EXPECT_EQ(loaded.song.resolution(), 480);
 }

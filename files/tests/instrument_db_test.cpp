@@ -87,12 +87,11 @@ TEST_F(InstrumentFile, FindIgnoresCaseAndRemoveUnlinks) {
 
 TEST_F(InstrumentFile, SongLoadReloadsTheDatabaseOfItsName) {
   write_bytes(instrument_db_path("bank.db"), record_bytes(make_instrument("Harp", 0, 5, 47, 0)));
-  add_instrument(instrument_db(), make_instrument("Old", 0, 0, 0, 0));
-  ASSERT_EQ(reload_instrument_db(song, "bank.db"), 1);
+  add_instrument(instruments, make_instrument("Old", 0, 0, 0, 0));
+  ASSERT_EQ(reload_instrument_db(song, "bank.db", instruments), 1);
   EXPECT_EQ(song.instrument_db_name, "bank.db");
-  ASSERT_EQ(instrument_db().records.size(), 1u);
-  EXPECT_EQ(instrument_name(instrument_db().records.front()), "Harp");
-  free_instrument_db(instrument_db());
+  ASSERT_EQ(instruments.records.size(), 1u);
+  EXPECT_EQ(instrument_name(instruments.records.front()), "Harp");
 }
 
 }  // namespace

@@ -11,7 +11,7 @@ namespace {
 using namespace song;
 
 struct OldSongFile : SongFixture {
-  int read(const OldFile& f) { return read_old_song_bytes(song, f.bytes()); }
+  int read(const OldFile& f) { return read_old_song_bytes(song, f.bytes(), instruments); }
 };
 
 TEST_F(OldSongFile, RescalesEveryTimeByTheFilesResolution) {
@@ -27,7 +27,7 @@ TEST_F(OldSongFile, RescalesEveryTimeByTheFilesResolution) {
     SongBox box;
     OldFile f;
     f.resolution = c.resolution;
-    ASSERT_EQ(read_old_song_bytes(box.song, f.bytes()), 1) << c.resolution;
+    ASSERT_EQ(read_old_song_bytes(box.song, f.bytes(), instruments), 1) << c.resolution;
     EXPECT_TRUE(box.texts().empty());
     const auto r = records(box.song, 0);
     ASSERT_EQ(r.size(), 3u);
@@ -56,7 +56,7 @@ TEST_F(OldSongFile, VersionBandsDecideTheTrailingFields) {
     box.song.driver = &driver;
     OldFile f;
     f.version = c.version;
-    ASSERT_EQ(read_old_song_bytes(box.song, f.bytes()), 1) << c.version;
+    ASSERT_EQ(read_old_song_bytes(box.song, f.bytes(), instruments), 1) << c.version;
     EXPECT_TRUE(box.texts().empty()) << c.version;
     EXPECT_EQ(box.song.seqinfo.unused_86[0] == 0x77, c.settings_86) << c.version;
     int sync_calls = 0;
@@ -88,7 +88,7 @@ TEST_F(OldSongFile, TrackRecordsBecomeTrackSettings) {
     SongBox box;
     OldFile f;
     f.pan_word = c.pan_word;
-    ASSERT_EQ(read_old_song_bytes(box.song, f.bytes()), 1);
+    ASSERT_EQ(read_old_song_bytes(box.song, f.bytes(), instruments), 1);
     EXPECT_EQ(box.song.trkinfo[0].pan, c.pan) << c.pan_word;
   }
   ASSERT_EQ(read(OldFile{}), 1);
@@ -113,7 +113,7 @@ TEST_F(OldSongFile, NotValidFilesGiveMessage7AndANewSong) {
   for (const OldFile& f : {too_many_beats, no_beat, too_many_records}) {
     SongBox box;
     set_track(box.song, 3, {make_event(0x90, 0, 1, 1), end_event(1)});
-    EXPECT_EQ(read_old_song_bytes(box.song, f.bytes()), 1);
+    EXPECT_EQ(read_old_song_bytes(box.song, f.bytes(), instruments), 1);
     EXPECT_EQ(box.texts(), std::vector<std::string>{"Not a valid song file."});
     EXPECT_EQ(box.song.patinfo[3].num_events, 1u);
   }
@@ -129,7 +129,7 @@ TEST_F(OldSongFile, ReadErrorsGiveMessage4AndANewSong) {
   for (const Bytes& b : files) {
     SongBox box;
     set_track(box.song, 3, {make_event(0x90, 0, 1, 1), end_event(1)});
-    EXPECT_EQ(read_old_song_bytes(box.song, b), 0) << b.size();
+    EXPECT_EQ(read_old_song_bytes(box.song, b, instruments), 0) << b.size();
     EXPECT_EQ(box.texts(), std::vector<std::string>{"Problem reading file."}) << b.size();
     EXPECT_EQ(box.song.patinfo[3].num_events, 1u);
   }
@@ -145,7 +145,7 @@ TEST_F(OldSongFile, SysexRecordsReferToNoData) {
 TEST_F(OldSongFile, SongFileReaderHandsFilesWithoutMagicOver) {
   const std::string file = path("old.sng");
   write_bytes(file, OldFile{}.bytes());
-  ASSERT_EQ(read_song_file(song, file), 1);
+  ASSERT_EQ(read_song_file(song, file, instruments), 1);
   EXPECT_EQ(song.seqinfo.tempo, 110);
   EXPECT_EQ(records(song, 0)[1].time, 772u);
 }

@@ -42,7 +42,7 @@ TEST_F(OpenFile, OptionsReachTheImport) {
   EXPECT_TRUE(o.midi.merge);
   EXPECT_FALSE(o.midi.keep_tempo);
   EXPECT_FALSE(o.midi.keep_meter);
-  ASSERT_EQ(open_file(song, path("a.mid"), o), 1);
+  ASSERT_EQ(open_file(song, path("a.mid"), o, instruments), 1);
   EXPECT_EQ(song.patinfo[4].block[0].status, 0x90);
   EXPECT_EQ(song.patinfo[0].num_events, 1u);
 }
@@ -50,14 +50,14 @@ TEST_F(OpenFile, OptionsReachTheImport) {
 TEST_F(OpenFile, SaysWhatItFoundSoASummaryNeedsNoSecondRead) {
   write_bytes(path("a.mid"), midi);
   OpenedFile opened;
-  ASSERT_EQ(open_file(song, path("a.mid"), {}, &opened), 1);
+  ASSERT_EQ(open_file(song, path("a.mid"), {}, instruments, &opened), 1);
   EXPECT_EQ(opened.kind, FileKind::MidiFile);
   EXPECT_TRUE(opened.midi.found);
   EXPECT_EQ(opened.midi.format, 0);
   EXPECT_EQ(opened.midi.ntrks, 1);
   EXPECT_EQ(opened.midi.division, 480);
   ASSERT_EQ(write_song_file(song, path("real.sng")), 1);
-  ASSERT_EQ(open_file(song, path("real.sng"), {}, &opened), 1);
+  ASSERT_EQ(open_file(song, path("real.sng"), {}, instruments, &opened), 1);
   EXPECT_EQ(opened.kind, FileKind::SongFile);
 }
 
@@ -69,7 +69,7 @@ TEST_F(OpenFile, FilesBeyondTheSizeLimitAreRefusedBeforeAnyRead) {
     std::filesystem::resize_file(file, FILE_SIZE_LIMIT + 1);
     SongBox box;
     set_track(box.song, 0, {make_event(0x90, 0, 60, 100), end_event(480)});
-    EXPECT_EQ(open_file(box.song, file, {}), 0) << name;
+    EXPECT_EQ(open_file(box.song, file, {}, instruments), 0) << name;
     EXPECT_EQ(box.texts(),
               std::vector<std::string>{"This file is too large to be a song (more than 512 MB)."})
         << name;

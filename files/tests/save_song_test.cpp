@@ -43,7 +43,7 @@ TEST_F(SaveSong, AutosaveWritesASongFileQuietly) {
   ASSERT_EQ(autosave_song(song, path("auto.sng")), 1);
   EXPECT_TRUE(song.song_modified);
   SongBox back;
-  ASSERT_EQ(read_song_file(back.song, path("auto.sng")), 1);
+  ASSERT_EQ(read_song_file(back.song, path("auto.sng"), instruments), 1);
   EXPECT_EQ(back.song.patinfo[0].num_events, 2u);
   EXPECT_EQ(autosave_song(song, path("missing/dir/auto.sng")), 0);
   EXPECT_TRUE(texts().empty());

@@ -34,7 +34,7 @@ TEST_F(SetupFiles, ConfigurationRoundTripKeepsEverythingButPunch) {
 
   SongBox other;
   Directories read_dirs;
-  ASSERT_EQ(ReadConfiguration(other.song, read_dirs, file), 1);
+  ASSERT_EQ(ReadConfiguration(other.song, read_dirs, file, instruments), 1);
   EXPECT_TRUE(other.texts().empty());
   EXPECT_EQ(other.song.seqinfo.tempo, 133);
   EXPECT_EQ(other.song.seqinfo.beats, 3);
@@ -46,8 +46,7 @@ TEST_F(SetupFiles, ConfigurationRoundTripKeepsEverythingButPunch) {
   EXPECT_STREQ(read_dirs.song, "/home/me/songs");
   EXPECT_STREQ(read_dirs.layout, "/home/me/layouts");
   EXPECT_EQ(other.song.instrument_db_name, "studio.db");
-  EXPECT_EQ(instrument_db().default_name, "studio.db");
-  instrument_db().default_name = "instrmnt.db";
+  EXPECT_EQ(instruments.default_name, "studio.db");
 }
 
 TEST_F(SetupFiles, ConfigurationOfAnotherVersionChangesNothing) {
@@ -58,7 +57,7 @@ TEST_F(SetupFiles, ConfigurationOfAnotherVersionChangesNothing) {
   b[2] = 77;  // a tempo that must not be taken
   write_bytes(file, b);
   SongBox other;
-  EXPECT_EQ(ReadConfiguration(other.song, dirs, file), 1);
+  EXPECT_EQ(ReadConfiguration(other.song, dirs, file, instruments), 1);
   EXPECT_EQ(other.texts(),
             std::vector<std::string>{"Setup file is wrong version. Save new Setup."});
   EXPECT_EQ(other.song.seqinfo.tempo, 120);
@@ -71,10 +70,10 @@ TEST_F(SetupFiles, ShortOrMissingConfigurationFails) {
   b.resize(300);
   write_bytes(file, b);
   SongBox other;
-  EXPECT_EQ(ReadConfiguration(other.song, dirs, file), 0);
+  EXPECT_EQ(ReadConfiguration(other.song, dirs, file, instruments), 0);
   EXPECT_EQ(other.texts(), std::vector<std::string>{"Problem reading file."});
   SongBox missing;
-  EXPECT_EQ(ReadConfiguration(missing.song, dirs, path("none.cfg")), 0);
+  EXPECT_EQ(ReadConfiguration(missing.song, dirs, path("none.cfg"), instruments), 0);
   EXPECT_TRUE(missing.texts().empty());
 }
 

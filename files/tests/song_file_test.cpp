@@ -50,7 +50,7 @@ TEST_F(SongFile, ReadWriteReadIsByteForByte) {
   const Bytes first = read_bytes(file);
 
   SongBox loaded;
-  ASSERT_EQ(read_song_file(loaded.song, file), 1);
+  ASSERT_EQ(read_song_file(loaded.song, file, instruments), 1);
   EXPECT_TRUE(loaded.texts().empty());
   EXPECT_EQ(records(loaded.song, 0), records(song, 0));
   EXPECT_EQ(text_field(loaded.song.trkinfo[9].name), "Drums");
@@ -73,7 +73,7 @@ TEST_F(SongFile, SysexOf600BytesIsOneLengthAndTwoBlocks) {
   EXPECT_EQ(b[length_at] | (b[length_at + 1] << 8), 600);
   EXPECT_EQ(b[length_at + 4], 0x21);
   SongBox loaded;
-  ASSERT_EQ(read_song_file(loaded.song, file), 1);
+  ASSERT_EQ(read_song_file(loaded.song, file, instruments), 1);
   const uint16_t ref = loaded.song.patinfo[0].block[1].sysex_ref();
   ASSERT_TRUE(loaded.song.sysex.valid(ref));
   EXPECT_EQ(loaded.song.sysex.block(ref).count, 512);
@@ -89,7 +89,7 @@ TEST_F(SongFile, ConductorWithoutItsEndMarkerIsRepaired) {
   b[conductor_at + 2 + (count - 1) * 7] = TEMPO_POINT;  // the end marker became a tempo point
   write_bytes(file, b);
   SongBox loaded;
-  ASSERT_EQ(read_song_file(loaded.song, file), 1);
+  ASSERT_EQ(read_song_file(loaded.song, file, instruments), 1);
   EXPECT_EQ(loaded.texts(), std::vector<std::string>{
                                 "Parts of this song file were damaged and have been repaired."});
   ASSERT_EQ(loaded.song.conductor_count, count + 1);
@@ -156,7 +156,7 @@ TEST_F(SongFile, DamagedTrackRecordsAreRepairedAndSaidSoOnce) {
     b[TRACKS_AT + c.offset] = c.value;
     write_bytes(file, b);
     SongBox loaded;
-    ASSERT_EQ(read_song_file(loaded.song, file), 1) << c.name;
+    ASSERT_EQ(read_song_file(loaded.song, file, instruments), 1) << c.name;
     EXPECT_EQ(records(loaded.song, 0), c.loaded) << c.name;
     EXPECT_EQ(records(loaded.song, 5), records(song, 5)) << c.name;
     EXPECT_EQ(
@@ -172,7 +172,7 @@ TEST_F(SongFile, SyncBytesGoToTheDriverFromVersion105On) {
   morvane::testing::FakeDriver driver;
   SongBox loaded;
   loaded.song.driver = &driver;
-  ASSERT_EQ(read_song_file(loaded.song, file), 1);
+  ASSERT_EQ(read_song_file(loaded.song, file, instruments), 1);
   const auto calls = driver.calls_named("set_param");
   std::vector<std::vector<int64_t>> sync;
   for (const auto& c : calls)
@@ -187,7 +187,7 @@ TEST_F(SongFile, SyncBytesGoToTheDriverFromVersion105On) {
   morvane::testing::FakeDriver old_driver;
   SongBox old;
   old.song.driver = &old_driver;
-  ASSERT_EQ(read_song_file(old.song, file), 1);
+  ASSERT_EQ(read_song_file(old.song, file, instruments), 1);
   for (const auto& c : old_driver.calls_named("set_param"))
     EXPECT_FALSE(c.args[0] >= 22 && c.args[0] <= 25);
   EXPECT_TRUE(old.texts().empty());
@@ -201,7 +201,7 @@ TEST_F(SongFile, ShortFileAtAnyOffsetGivesMessage7AndANewSong) {
     write_bytes(file, Bytes(full.begin(), full.begin() + static_cast<long>(n)));
     SongBox loaded;
     set_track(loaded.song, 5, {make_event(0x90, 0, 1, 1), end_event(10)});
-    EXPECT_EQ(read_song_file(loaded.song, file), 0) << n;
+    EXPECT_EQ(read_song_file(loaded.song, file, instruments), 0) << n;
     EXPECT_EQ(loaded.texts(), std::vector<std::string>{"Not a valid song file."}) << n;
     for (const PatInfo& p : loaded.song.patinfo) ASSERT_EQ(p.num_events, 1u) << n;
     EXPECT_EQ(loaded.song.conductor_count, 4u);
@@ -215,7 +215,7 @@ TEST_F(SongFile, CountsBeyondTheFileAreRefusedBeforeAllocating) {
   b[patinfo_at + 4 + 3] = 0x7F;  // track 0 claims 2 billion records
   write_bytes(file, b);
   SongBox loaded;
-  EXPECT_EQ(read_song_file(loaded.song, file), 0);
+  EXPECT_EQ(read_song_file(loaded.song, file, instruments), 0);
   EXPECT_EQ(loaded.texts(), std::vector<std::string>{"Not a valid song file."});
 }
 
@@ -240,14 +240,14 @@ TEST_F(SongFile, DamagedTablesAreNotValid) {
     b[c.at] = c.value;
     write_bytes(file, b);
     SongBox loaded;
-    EXPECT_EQ(read_song_file(loaded.song, file), 0) << c.what;
+    EXPECT_EQ(read_song_file(loaded.song, file, instruments), 0) << c.what;
     EXPECT_EQ(loaded.texts(), std::vector<std::string>{"Not a valid song file."}) << c.what;
   }
 }
 
 TEST_F(SongFile, FileThatCannotBeOpenedLeavesTheSong) {
   set_track(song, 0, {make_event(0x90, 0, 60, 100), end_event(480)});
-  EXPECT_EQ(read_song_file(song, path("missing.sng")), 0);
+  EXPECT_EQ(read_song_file(song, path("missing.sng"), instruments), 0);
   ASSERT_EQ(host.boxes.size(), 1u);
   EXPECT_NE(host.boxes[0].text.find("missing.sng"), std::string::npos);
   EXPECT_EQ(song.patinfo[0].num_events, 2u);
@@ -264,7 +264,7 @@ TEST_F(SongFile, LoadingWhileTheEngineRunsDoesNothing) {
   } engine;
   song.engine = &engine;
   set_track(song, 0, {make_event(0x90, 0, 60, 100), end_event(480)});
-  EXPECT_EQ(read_song_file(song, path("missing.sng")), 1);
+  EXPECT_EQ(read_song_file(song, path("missing.sng"), instruments), 1);
   EXPECT_TRUE(texts().empty());
   EXPECT_EQ(song.patinfo[0].num_events, 2u);
   song.engine = nullptr;
@@ -274,7 +274,7 @@ TEST_F(SongFile, LoadClearsRegionsAndMakesTrack1Current) {
   ASSERT_EQ(write_song_file(song, file), 1);
   add_region(song, 0, 100);
   song.cur_track = 7;
-  ASSERT_EQ(read_song_file(song, file), 1);
+  ASSERT_EQ(read_song_file(song, file, instruments), 1);
   EXPECT_EQ(region_count(song), 0);
   EXPECT_EQ(song.cur_track, 0);
   EXPECT_EQ(song.trkinfo[0].selected, 1);
@@ -286,7 +286,7 @@ TEST_F(SongFile, PunchSettingsNeverComeBackFromAFile) {
   song.seqinfo.tempo = 97;
   ASSERT_EQ(write_song_file(song, file), 1);
   SongBox loaded;
-  ASSERT_EQ(read_song_file(loaded.song, file), 1);
+  ASSERT_EQ(read_song_file(loaded.song, file, instruments), 1);
   EXPECT_EQ(loaded.song.seqinfo.tempo, 97);
   EXPECT_EQ(loaded.song.seqinfo.punch_on, 0);
   EXPECT_EQ(uint32_t{loaded.song.seqinfo.punch_in}, 0u);

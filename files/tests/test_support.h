@@ -48,6 +48,7 @@ using morvane::testing::SongBox;
 
 struct SongFixture : ::testing::Test, SongBox {
   SongFixture() { set_program_directory(scratch_dir().string()); }
+  InstrumentDb instruments;  // the readers' database
   std::string path(const std::string& name) const { return (scratch_dir() / name).string(); }
 };
 

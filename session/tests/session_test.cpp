@@ -137,6 +137,27 @@ TEST_F(SessionFixture, SaveAsAsksBeforeReplacingAFile) {
   EXPECT_FALSE(std::filesystem::exists(files::comment_path(dialogs.path)));
 }
 
+// A set-up names the instrument database: it becomes this session's, and New songs take its
+// name; another session's database is its own.
+TEST_F(SessionFixture, SetupLoadsTheSessionsOwnInstrumentDatabase) {
+  start();
+  files::InstrumentDb studio;
+  files::add_instrument(studio, files::make_instrument("Harp", 0, 5, 47, 0));
+  ASSERT_EQ(files::save_instrument_db(studio, host, "studio.db"), 1);
+  session.song.instrument_db_name = "studio.db";
+  ASSERT_EQ(session.write_setup(path("studio.cfg")), 1);
+  session.song.instrument_db_name = "other.db";
+  Session other{host, scratch_dir().string()};
+
+  ASSERT_EQ(session.read_setup(path("studio.cfg")), 1);
+  ASSERT_EQ(session.instruments.records.size(), 1u);
+  EXPECT_EQ(files::instrument_name(session.instruments.records.front()), "Harp");
+  session.new_song();
+  EXPECT_EQ(session.song.instrument_db_name, "studio.db");
+  EXPECT_TRUE(other.instruments.records.empty());
+  EXPECT_EQ(other.instruments.default_name, "instrmnt.db");
+}
+
 TEST_F(SessionFixture, AutosaveEveryIntervalMinutes) {
   session.user.autosave = 1;
   session.user.interval = 2;

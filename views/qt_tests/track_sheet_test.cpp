@@ -5,6 +5,7 @@
 #include <QScrollBar>
 #include <QTest>
 
+#include "files/instrument_db.h"
 #include "files/open_file.h"
 #include "testing/qt/qt_test_registry.h"
 #include "views/qt_tests/views_rig.h"
@@ -18,7 +19,8 @@ struct Sheet : EngineRig {
   Sheet() : sheet(song, engine, nullptr) {
     load_bundle();
     const std::string path = std::string(MORVANE_VIEWS_TEST_DATA) + "/sixteen_tracks.mid";
-    if (files::open_file(song, path, {}) != 1) qFatal("cannot load %s", path.c_str());
+    files::InstrumentDb instruments;
+    if (files::open_file(song, path, {}, instruments) != 1) qFatal("cannot load %s", path.c_str());
     sheet.state().initialise();
     sheet.resize(700, 300);
     sheet.show();
