@@ -65,11 +65,13 @@ Morvane::Morvane(QtHost& host, int screen_class)
   setObjectName("Morvane");
   setWindowIcon(mrvres::icon("MrvIcon"));
   setCentralWidget(client_);
-  // The default place: most of the screen, so the tiled children have room.
+  // The default place: most of the screen, so the tiled children have room, and wide enough
+  // for the whole transport bar, which is laid out for the screen's width (75 of its 80 cw).
   if (const QScreen* screen = QGuiApplication::primaryScreen()) {
     const QRect area = screen->availableGeometry();
-    setGeometry(area.adjusted(area.width() / 16, area.height() / 16, -area.width() / 16,
-                              -area.height() / 16));
+    const int side = area.width() / 40;
+    const int top = area.height() / 16;
+    setGeometry(area.adjusted(side, top, -side, -top));
   }
   SetMainTitle(QString());
   host_.set_registry(&registry_);

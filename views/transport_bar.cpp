@@ -81,17 +81,19 @@ void Transport::make_fonts() {
   layout_.lh = fm.lineSpacing();
 
   // The bar:beat:tick counter: one character every two cw, as tall as the bar allows.
+  // Each digit is drawn from the top of its cell, so the font's ascent must fit the field.
   QFont digital("DIGITAL");
   digital.setPixelSize(100);
-  const int advance = std::max(1, QFontMetrics(digital).horizontalAdvance('8'));
+  const QFontMetrics at_100(digital);
+  const int advance = std::max(1, at_100.horizontalAdvance('8'));
   const int cell = layout_.counter_cell();
+  counter_.height = layout_.bar_height() - 6;
   const int by_width = cell * 100 * 9 / (advance * 10);
-  const int by_height = (layout_.bar_height() - 8) * 100 / 72;
+  const int by_height = counter_.height * 100 / std::max(1, at_100.ascent());
   digital.setPixelSize(std::max(6, std::min(by_width, by_height)));
   counter_.font = digital;
   counter_.origin = {layout_.counter_x(), TransportLayout::counter_y()};
   counter_.cell = cell;
-  counter_.height = layout_.bar_height() - 6;
 
   const QFontMetrics fixed(fixed_font_);
   smpte_.font = fixed_font_;

@@ -38,6 +38,8 @@ class Transport : public QWidget {
   const std::string& smpte_text() const { return smpte_.text; }
   const std::string& sync_text() const { return sync_.text; }
   const std::string& tempo_text() const { return tempo_.text; }
+  // The bar:beat:tick counter's font, sized for the class and cw.
+  const QFont& counter_font() const { return counter_.font; }
   // Characters drawn by the paints so far, for the tests of the display caches.
   int painted_characters() const { return painted_characters_; }
 

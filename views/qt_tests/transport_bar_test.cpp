@@ -200,7 +200,8 @@ class TransportBarTest : public QObject {
 
   void every_screen_class_lays_out_inside_the_bar() {
     for (const auto& [cls, cw] :
-         std::vector<std::pair<int, int>>{{1, 8}, {2, 8}, {3, 9}, {4, 9}, {5, 10}, {5, 16}}) {
+         std::vector<std::pair<int, int>>{
+             {1, 8}, {2, 8}, {3, 9}, {4, 9}, {5, 10}, {5, 16}, {5, 24}, {5, 32}}) {
       Bar b(cls, cw);
       const TransportLayout& l = b.bar.layout();
       QCOMPARE(b.bar.minimumHeight(), l.bar_height());
@@ -208,6 +209,9 @@ class TransportBarTest : public QObject {
       QVERIFY(stop->geometry().bottom() < l.bar_height());
       QVERIFY(stop->geometry().right() < l.smpte_x());
       QVERIFY(l.sync_y() + l.lh <= l.bar_height());
+      // The counter's digits hang from the top of their field: a wide screen's cw must not
+      // make them taller than the bar.
+      QVERIFY(QFontMetrics(b.bar.counter_font()).ascent() <= l.bar_height() - 6);
     }
   }
 };
