@@ -99,6 +99,21 @@ void Core::build_devices(BackendFactory factory) {
   if (capture_ && !cfg_.capture_path.empty()) set_capture_path(cfg_.capture_path.c_str());
 }
 
+// Devices that start in the background are waited for by whatever first needs to know how
+// they went: a device list, or the start of a run, which should not play to a synth still
+// loading its sounds. One that failed then becomes unavailable, as if it had failed at once.
+void Core::settle_devices() {
+  if (settled_.load(std::memory_order_acquire)) return;
+  for (auto& b : backends_) b->wait_started();
+  std::lock_guard lock(m_);
+  for (OutputSlot& s : outputs_)
+    if (s.state == MX_DEVICE_OPEN && !s.backend->available()) {
+      s.state = MX_DEVICE_UNAVAILABLE;
+      s.reason = s.backend->reason();
+    }
+  settled_.store(true, std::memory_order_release);
+}
+
 int Core::open_port(int kind, MxNotifyFn notify, void* context, MxBlockHeader* input,
                     MxBlockHeader* output) {
   std::lock_guard lock(m_);
@@ -196,6 +211,7 @@ void Core::flush() {
 }
 
 bool Core::output_info(int index, MxDeviceInfo& out) {
+  settle_devices();
   std::lock_guard lock(m_);
   if (index < 0 || static_cast<size_t>(index) >= outputs_.size()) return false;
   const OutputSlot& s = outputs_[index];

@@ -103,6 +103,7 @@ class Core {
 
   // core.cpp: set-up, ports, the driver thread, notifications.
   void build_devices(BackendFactory factory);
+  void settle_devices();
   void thread_main();
   void kick();
   void post(uint32_t message, uint32_t wparam, int32_t lparam);
@@ -185,6 +186,7 @@ class Core {
   std::vector<InputSlot> inputs_;
   CaptureBackend* capture_ = nullptr;
   Backend* synth_ = nullptr;
+  std::atomic<bool> settled_{false};  // every device has started or failed
 
   // Ports. The handles and rings are set while the program opens ports, before any other
   // entry point can run, and read without the mutex by MxSend.

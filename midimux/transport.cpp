@@ -106,6 +106,7 @@ void Core::begin_leadin(int64_t now) {
 }
 
 int Core::start() {
+  settle_devices();
   {
     std::lock_guard lock(m_);
     if (!seq_handle_) return 0;

@@ -25,6 +25,9 @@ class Backend {
   // Whether the device started; reason() says why not (or notes something about it).
   virtual bool available() const = 0;
   virtual std::string reason() const { return {}; }
+  // A device starting in the background: returns once it has started or failed, when
+  // available() and reason() tell which. Others have started when they were made.
+  virtual void wait_started() {}
 
   virtual int output_count() const { return 0; }
   virtual std::string output_name(int local) const = 0;
