@@ -48,17 +48,18 @@ bool PlaybackSession::open(const SessionOptions& o) {
                  outputs);
     return false;
   }
-  if (o.file.empty())
-    session.new_song();
-  else if (!host_.file_read(session.open(o.file)))
-    return false;
-  // The capture starts with the run: the driver reset and the sends of the open stay out.
+  // The capture starts before the song opens, so that it shows every message a receiver
+  // connected to an output got: the set-up the open sends comes before the run's own.
   if (!o.capture.empty() &&
       (!extras.set_capture_path || !extras.set_capture_path(o.capture.c_str()))) {
     std::fprintf(stderr, "morvane-cli: the driver has no capture output to write %s\n",
                  o.capture.c_str());
     return false;
   }
+  if (o.file.empty())
+    session.new_song();
+  else if (!host_.file_read(session.open(o.file)))
+    return false;
   if (o.output >= 0)
     for (song::TrkInfo& t : song.trkinfo) t.port = static_cast<int16_t>(o.output);
   set_range(o);
