@@ -34,10 +34,10 @@ int channel_of(const Event& e) {
 // After a split by channel that ran out of tracks: the record track, which the split gave
 // the take's first channel, takes back the channels left over (the last ones in channel
 // order), so that no event of the take is lost. take ends with its DATA_END.
-void keep_left_over_channels(song::Song& song, int track, std::span<const Event> take,
+void keep_left_over_channels(song::Song& song, int track, std::span<const Event> take_,
                              int left_over) {
   std::array<bool, 16> present{};
-  for (const Event& e : take.first(take.size() - 1)) present[channel_of(e)] = true;
+  for (const Event& e : take_.first(take_.size() - 1)) present[channel_of(e)] = true;
   const int total = static_cast<int>(std::count(present.begin(), present.end(), true));
   std::array<bool, 16> kept{};
   for (int c = 0, index = 0; c < 16; ++c) {
@@ -46,13 +46,13 @@ void keep_left_over_channels(song::Song& song, int track, std::span<const Event>
     ++index;
   }
   const auto on_record_track = [&](const Event& e) { return e.is_end() || kept[channel_of(e)]; };
-  const auto n = static_cast<uint32_t>(std::count_if(take.begin(), take.end(), on_record_track));
+  const auto n = static_cast<uint32_t>(std::count_if(take_.begin(), take_.end(), on_record_track));
   std::unique_ptr<Event[]> block(new (std::nothrow) Event[n]);
   if (!block) {
     ShowOutOfMemory(*song.host);
     return;
   }
-  std::copy_if(take.begin(), take.end(), block.get(), on_record_track);
+  std::copy_if(take_.begin(), take_.end(), block.get(), on_record_track);
   song::replace_track_array(song, track, std::move(block), n);
   song::sort_track(song, track);
   ShowMessage(*song.host, MSG_CHANNELS_KEPT_ON_RECORD_TRACK);
@@ -61,9 +61,9 @@ void keep_left_over_channels(song::Song& song, int track, std::span<const Event>
 // The tracks a take may write besides the selected ones, so that Undo gives them back: the
 // record track, and with Multi Track Record the tracks after it that the split by channel
 // fills, one a channel up to the last track.
-song::TrackSet tracks_a_take_writes(int track, bool multi_track_record) {
+song::TrackSet tracks_a_take_writes(int track, bool multi_track) {
   song::TrackSet tracks;
-  const int last = multi_track_record ? std::min(track + 15, song::NUM_TRACKS - 1) : track;
+  const int last = multi_track ? std::min(track + 15, song::NUM_TRACKS - 1) : track;
   for (int t = track; t <= last; ++t) tracks.set(t);
   return tracks;
 }
@@ -79,17 +79,17 @@ void Engine::StartRecording() {
     return;
   }
   try {
-    take.clear();
-    take.reserve(64);
+    take_.clear();
+    take_.reserve(64);
   } catch (const std::bad_alloc&) {
     ShowOutOfMemory(host());
     return;
   }
-  take_full = false;
-  sysex_in = false;
-  sysex_bytes.clear();
+  take_full_ = false;
+  sysex_in_ = false;
+  sysex_bytes_.clear();
   recording_ = true;
-  record_track = track;
+  record_track_ = track;
   ring_clear(seq_input.header());
   // StartRun cues from here: it locates the driver at song_pos and fills the queue, with
   // the record track played as an empty track unless overdub or punch is on.
@@ -99,8 +99,8 @@ void Engine::StartRecording() {
 
 void Engine::abandon_recording() {
   recording_ = false;
-  record_track = -1;
-  take.clear();
+  record_track_ = -1;
+  take_.clear();
   SetButtonDown(BUTTON_STOP);
 }
 
@@ -124,32 +124,32 @@ int Engine::read_message(Event& record) {
 
 // Appends a record to the take; once the take is full or memory ran out, input is dropped.
 void Engine::store_record(const Event& record) {
-  if (take_full) return;
-  if (take.size() >= TAKE_LIMIT) {
-    take_full = true;
+  if (take_full_) return;
+  if (take_.size() >= TAKE_LIMIT) {
+    take_full_ = true;
     return;
   }
   try {
-    take.push_back(record);
+    take_.push_back(record);
   } catch (const std::bad_alloc&) {
-    take_full = true;
+    take_full_ = true;
   }
 }
 
 void Engine::finish_sysex_input() {
-  sysex_in = false;
-  if (sysex_bytes.empty()) return;
-  const uint16_t ref = song.sysex.build_from(sysex_bytes);
-  sysex_bytes.clear();
+  sysex_in_ = false;
+  if (sysex_bytes_.empty()) return;
+  const uint16_t ref = song.sysex.build_from(sysex_bytes_);
+  sysex_bytes_.clear();
   if (ref == 0) {
     ShowOutOfMemory(host());
     return;
   }
-  const size_t before = take.size();
-  Event record = sysex_record;
+  const size_t before = take_.size();
+  Event record = sysex_record_;
   record.set_sysex_ref(ref);
   store_record(record);
-  if (take.size() == before) song.sysex.release(ref);
+  if (take_.size() == before) song.sysex.release(ref);
 }
 
 void Engine::RecordInput() {
@@ -165,14 +165,14 @@ void Engine::RecordInput() {
       uint8_t byte = 0;
       while (ring_peek(ring, byte) && byte < 0x80) {
         ring_skip(ring);
-        if (sysex_in && sysex_bytes.size() < SYSEX_INPUT_LIMIT) sysex_bytes.push_back(byte);
+        if (sysex_in_ && sysex_bytes_.size() < SYSEX_INPUT_LIMIT) sysex_bytes_.push_back(byte);
       }
       continue;
     }
-    if (sysex_in) finish_sysex_input();
+    if (sysex_in_) finish_sysex_input();
     if (record.status == song::SYSEX) {
-      sysex_in = true;
-      sysex_record = record;
+      sysex_in_ = true;
+      sysex_record_ = record;
       continue;
     }
     // System common and real-time messages (clock, active sensing, a lone 0xF7) are not
@@ -213,48 +213,48 @@ void Engine::AppendToTake(const Event* record) {
 }
 
 void Engine::FinishRecording() {
-  if (!ready_ || !recording_ || paused) return;
-  if (sysex_in) finish_sysex_input();
+  if (!ready_ || !recording_ || paused_) return;
+  if (sysex_in_) finish_sysex_input();
   recording_ = false;
-  const int track = record_track;
-  take_full = false;
-  take.push_back(song::end_event(song_pos));
+  const int track = record_track_;
+  take_full_ = false;
+  take_.push_back(song::end_event(song_pos_));
   report_lost_input();  // before the question: the take is not all that was played
   bool keep = false;
-  if (take.size() >= 2)
+  if (take_.size() >= 2)
     keep = host().message_box("Save recording?", CAPTION, Buttons::YesNo, Icon::Question, true) ==
            ANSWER_YES;
   const bool stored = apply_take(keep);
   if (stored) song::mark_modified(song);
-  if (song.tempo_take_allocated) song::finish_tempo_take(song, tempo_owned, stored);
+  if (song.tempo_take_allocated) song::finish_tempo_take(song, tempo_owned_, stored);
   post_notice(song.host, ViewNotice::refresh());
   if (ui) ui->track_row_changed(track);
 }
 
 void Engine::input_lost_posted(int32_t count) {
-  if (count > 0) input_lost += static_cast<uint32_t>(count);
+  if (count > 0) input_lost_ += static_cast<uint32_t>(count);
   if (!recording_) report_lost_input();
 }
 
 void Engine::report_lost_input() {
-  if (input_lost == 0) return;
+  if (input_lost_ == 0) return;
   std::string text = host().load_string(MSG_INPUT_LOST);
   if (const size_t at = text.find("%u"); at != std::string::npos)
-    text.replace(at, 2, std::to_string(input_lost));
-  input_lost = 0;
+    text.replace(at, 2, std::to_string(input_lost_));
+  input_lost_ = 0;
   host().message_box(text, CAPTION, Buttons::Ok, Icon::Exclamation, false);
 }
 
 bool Engine::apply_take(bool keep) {
   bool stored = false;
   if (keep) {
-    stored = install_take(take);
+    stored = install_take(take_);
   } else {
-    release_chains(take);
+    release_chains(take_);
   }
-  take.clear();
-  take.shrink_to_fit();
-  record_track = -1;
+  take_.clear();
+  take_.shrink_to_fit();
+  record_track_ = -1;
   MarkPositionDirty();
   return stored;
 }
@@ -268,7 +268,7 @@ void Engine::release_chains(std::span<const Event> events) {
 // inside the punch window. Null when memory ran out.
 std::unique_ptr<Event[]> Engine::recorded_array(std::vector<Event>& a, bool replace,
                                                 uint32_t& count) {
-  const int track = record_track;
+  const int track = record_track_;
   const song::SeqInfo& s = song.seqinfo;
   if (replace) {
     std::unique_ptr<Event[]> block(new (std::nothrow) Event[a.size()]);
@@ -284,10 +284,10 @@ std::unique_ptr<Event[]> Engine::recorded_array(std::vector<Event>& a, bool repl
 // Stores the take into the record track. On failure the take's data chains are released and
 // the track stays as it was.
 bool Engine::install_take(std::vector<Event>& recorded) {
-  const int track = record_track;
+  const int track = record_track_;
   const song::SeqInfo& s = song.seqinfo;
   if (undo)
-    (void)undo->undo_snapshot(song, "Record", tracks_a_take_writes(track, multi_track_record));
+    (void)undo->undo_snapshot(song, "Record", tracks_a_take_writes(track, multi_track_record_));
   std::vector<Event> a;
   try {
     a.reserve(recorded.size() + HANGING_LIMIT + 1);
@@ -298,7 +298,7 @@ bool Engine::install_take(std::vector<Event>& recorded) {
     return false;
   }
   FixHangingNotes(a);
-  if (multi_track_record) {
+  if (multi_track_record_) {
     if (const int left_over = song::split_by_channel(song, a, track))
       keep_left_over_channels(song, track, a, left_over);
     return true;

@@ -39,7 +39,7 @@ Event queued_copy(const Event& e, uint32_t time, const TrkInfo& t) {
 
 const Event* Engine::first_event_of(int track) const {
   const bool replacing =
-      recording_ && track == record_track && !song.seqinfo.overdub && !song.seqinfo.punch_on;
+      recording_ && track == record_track_ && !song.seqinfo.overdub && !song.seqinfo.punch_on;
   return replacing ? &empty_track_ : song.patinfo[track].begaddr();
 }
 
@@ -57,30 +57,30 @@ bool Engine::next_link(int track, const Event*& cursor) {
   if (pos >= song::LINK_SLOTS - 1) return false;
   const Event* start = linked_start(track, pos + 1);
   if (!start) return false;
-  playinfo[track].offset += cursor->time;
+  playinfo_[track].offset += cursor->time;
   cursor = start;
   t.link_pos = pos + 1;
   return true;
 }
 
 void Engine::ResetPlayCursors() {
-  end_reached = false;
+  end_reached_ = false;
   end_queued_ = false;
-  last_track = -1;
+  last_track_ = -1;
   for (int i = 0; i < song::NUM_TRACKS; ++i) {
     TrkInfo& t = song.trkinfo[i];
-    PlayInfo& pi = playinfo[i];
+    PlayInfo& pi = playinfo_[i];
     t.link_pos = 0;
     pi.offset = 0;
     pi.sent = false;
     const Event* linked = t.mode == song::MODE_LINK ? linked_start(i, 0) : nullptr;
     pi.cursor = linked ? linked : first_event_of(i);
     pi.done = t.status != song::STATUS_PLAY || pi.cursor->is_end();
-    if (!pi.done) last_track = i;
+    if (!pi.done) last_track_ = i;
   }
-  sysex_pending = false;
+  sysex_pending_ = false;
   stream_ = {};
-  song_pos = 0;
+  song_pos_ = 0;
   for (int i = 0; i < song::NUM_TRACKS; ++i) cued_generations_[i] = song.patinfo[i].generation;
 }
 
@@ -104,7 +104,7 @@ const Event* Engine::array_end(int track) const {
 // Moves the cursor to the first event at or after p: a binary search in each array, since
 // the arrays are sorted, then on through the links.
 void Engine::cue_linear(int track, uint32_t p) {
-  PlayInfo& pi = playinfo[track];
+  PlayInfo& pi = playinfo_[track];
   const TrkInfo& t = song.trkinfo[track];
   if (t.mode == song::MODE_SETUP) {
     pi.done = true;
@@ -128,7 +128,7 @@ void Engine::cue_linear(int track, uint32_t p) {
 }
 
 void Engine::cue_loop(int track, uint32_t p) {
-  PlayInfo& pi = playinfo[track];
+  PlayInfo& pi = playinfo_[track];
   const TrkInfo& t = song.trkinfo[track];
   const Event* start = first_event_of(track);
   while (!pi.done && pi.cursor->time + pi.offset < p) {
@@ -152,9 +152,9 @@ void Engine::cue_loop(int track, uint32_t p) {
 }
 
 void Engine::CueToPosition() {
-  const uint32_t p = song_pos;
+  const uint32_t p = song_pos_;
   ResetPlayCursors();
-  song_pos = p;
+  song_pos_ = p;
   for (int i = 0; i < song::NUM_TRACKS; ++i) {
     if (song.trkinfo[i].mode == song::MODE_LOOP)
       cue_loop(i, p);
@@ -164,14 +164,14 @@ void Engine::CueToPosition() {
 }
 
 void Engine::Prefill() {
-  if (!ready_ || !pos_dirty) return;
+  if (!ready_ || !pos_dirty_) return;
   CueToPosition();
   // Both indices are the program's to reset only while the driver is not reading; a driver
   // that moves the song while running empties its queue itself before it says so.
   if (!running()) ring_clear(seq_output.header());
   FeedQueue();
-  pos_dirty = false;
-  idle_ticks = 0;
+  pos_dirty_ = false;
+  idle_ticks_ = 0;
   post_notice(song.host, {NoticeKind::Faders});
 }
 
@@ -183,7 +183,7 @@ bool Engine::queue_end_record(int track, uint32_t time) {
 
 // The selected track stands at its DATA_END. False when the queue is full.
 bool Engine::end_of_track(int track, int candidates, int linear_candidates) {
-  PlayInfo& pi = playinfo[track];
+  PlayInfo& pi = playinfo_[track];
   const TrkInfo& t = song.trkinfo[track];
   if (t.mode == song::MODE_LOOP && t.status == song::STATUS_PLAY && pi.sent &&
       (linear_candidates > 0 || recording_)) {
@@ -204,7 +204,7 @@ bool Engine::end_of_track(int track, int candidates, int linear_candidates) {
 }
 
 Engine::Fed Engine::feed_event(int track) {
-  PlayInfo& pi = playinfo[track];
+  PlayInfo& pi = playinfo_[track];
   const TrkInfo& t = song.trkinfo[track];
   const song::SeqInfo& s = song.seqinfo;
   const Event& e = *pi.cursor;
@@ -213,7 +213,7 @@ Engine::Fed Engine::feed_event(int track) {
     return Fed::Next;
   }
   const bool solo_elsewhere = song.solo_track != 0 && song.solo_track != track + 1;
-  const bool punched_out = recording_ && s.punch_on && track == record_track &&
+  const bool punched_out = recording_ && s.punch_on && track == record_track_ &&
                            t.mode == song::MODE_LINEAR && e.is_note_on() && e.time >= s.punch_in &&
                            e.time <= s.punch_out;
   // A marked record (status bit 7 clear) is never a message; it is passed over.
@@ -227,7 +227,7 @@ Engine::Fed Engine::feed_event(int track) {
     if (!write_sysex(track, e, time)) return Fed::Full;
     ++pi.cursor;
     if (stream_sysex()) return Fed::Next;
-    sysex_pending = true;
+    sysex_pending_ = true;
     return Fed::Full;
   }
   const Event out = queued_copy(e, time, t);
@@ -240,8 +240,8 @@ Engine::Fed Engine::feed_event(int track) {
 // a track is its time with the track number below it, so the smallest key is the earliest
 // event and, on equal times, the lowest track. A track that is done has the largest key.
 uint64_t Engine::queue_key(int track) const {
-  const PlayInfo& pi = playinfo[track];
-  if (pi.done || track > last_track) return UINT64_MAX;
+  const PlayInfo& pi = playinfo_[track];
+  if (pi.done || track > last_track_) return UINT64_MAX;
   return (static_cast<uint64_t>(pi.cursor->time + pi.offset) << 8) | static_cast<uint64_t>(track);
 }
 
@@ -265,28 +265,28 @@ void Engine::FeedQueue() {
     MarkPositionDirty();
     return;
   }
-  if (sysex_pending) {
+  if (sysex_pending_) {
     if (!stream_sysex()) return;
-    sysex_pending = false;
+    sysex_pending_ = false;
   }
   rebuild_keys();
-  while (!disable_playback && !end_reached && !sysex_pending) {
+  while (!disable_playback_ && !end_reached_ && !sysex_pending_) {
     if (keys_[1] == UINT64_MAX) {
       // With nothing to play from the cue on (an empty song, every track muted, a start past
       // the last event) the run still ends by itself, where it began.
       if (!end_queued_ && !recording_) {
-        if (!queue_end_record(0, song_pos)) return;
+        if (!queue_end_record(0, song_pos_)) return;
         end_queued_ = true;
       }
-      end_reached = true;
+      end_reached_ = true;
       return;
     }
     const int best = static_cast<int>(keys_[1] & 0xFF);
-    if (playinfo[best].cursor->is_end()) {
+    if (playinfo_[best].cursor->is_end()) {
       int candidates = 0;
       int linear = 0;
-      for (int i = 0; i <= last_track; ++i) {
-        if (playinfo[i].done) continue;
+      for (int i = 0; i <= last_track_; ++i) {
+        if (playinfo_[i].done) continue;
         ++candidates;
         if (song.trkinfo[i].mode != song::MODE_LOOP) ++linear;
       }
@@ -335,7 +335,7 @@ bool Engine::stream_sysex() {
 }
 
 void Engine::LocateDriver() {
-  if (ready_ && pos_dirty) driver->locate(static_cast<int32_t>(song_pos));
+  if (ready_ && pos_dirty_) driver->locate(static_cast<int32_t>(song_pos_));
 }
 
 int Engine::StartRun() {
@@ -344,15 +344,15 @@ int Engine::StartRun() {
   // Answers to locates made before this start (a rewind's reset, an idle-tick locate) would
   // re-cue the queue under the running driver; the start cues afresh instead.
   if (drop_pending(MX_NOTIFY_MOVED) > 0) MarkPositionDirty();
-  if (pos_dirty) {
-    own_locate = true;
-    driver->locate(static_cast<int32_t>(song_pos));
+  if (pos_dirty_) {
+    own_locate_ = true;
+    driver->locate(static_cast<int32_t>(song_pos_));
     MarkPositionDirty();
     Prefill();
   }
   const int32_t unit = driver->get_param(MX_PARAM_BEAT_TICKS);
-  counter_unit = unit > 0 ? static_cast<uint32_t>(unit) : 480;
-  shown_pos = 0xFFFFFFFF;
+  counter_unit_ = unit > 0 ? static_cast<uint32_t>(unit) : 480;
+  shown_pos_ = 0xFFFFFFFF;
   // Everything sent at once above must be out before the first queued event. With timers
   // the program's thread goes on while the direct ring drains and a timer step starts the
   // driver; a host without timers (the command line) waits here. A driver that never drains
@@ -404,7 +404,7 @@ void Engine::Rewind() {
   } else {
     RewindToZero();
   }
-  paused = false;
+  paused_ = false;
 }
 
 void Engine::RewindToZero() {
@@ -417,8 +417,8 @@ void Engine::RewindToZero() {
 }
 
 void Engine::position_report(int32_t position) {
-  if (!feeding_busy && !disable_playback && running()) {
-    feeding_busy = true;
+  if (!feeding_busy_ && !disable_playback_ && running()) {
+    feeding_busy_ = true;
     const song::SeqInfo& s = song.seqinfo;
     if (s.stop_on && s.stop_time <= static_cast<uint32_t>(position)) {
       TransportKey('s');
@@ -438,38 +438,36 @@ void Engine::position_report(int32_t position) {
       if (ui) ui->faders_position(pos);
       FeedQueue();
     }
-    feeding_busy = false;
+    feeding_busy_ = false;
   }
   if (ready_) driver->ack_position(seq_handle);
 }
 
 void Engine::position_moved(int32_t position) {
-  if (!own_locate && !disable_playback) {
-    song_pos = static_cast<uint32_t>(position);
+  if (!own_locate_ && !disable_playback_) {
+    song_pos_ = static_cast<uint32_t>(position);
     MarkPositionDirty();
     Prefill();
     RecomputeTrackPositions();
-    views_hold_pos = false;
     post_notice(song.host, ViewNotice::at_position(static_cast<uint32_t>(position)));
     redraw(Field::All);
   }
-  own_locate = false;
+  own_locate_ = false;
 }
 
 void Engine::RecomputeTrackPositions() {
-  if (views_hold_pos) return;
   for (int i = 0; i < song::NUM_TRACKS; ++i) {
     const PatInfo& p = song.patinfo[i];
     if (!p.begaddr()) {
       ReportAssertion(host(), "event != 0", "SEQ", 778);
-      track_pos[i] = 0;
+      track_pos_[i] = 0;
       continue;
     }
     const Event* begin = p.begaddr();
     const Event* end = begin + p.num_events - 1;
     const Event* first = std::partition_point(
-        begin, end, [&](const Event& e) { return !e.is_end() && e.time < song_pos; });
-    track_pos[i] = static_cast<uint32_t>(first - begin);
+        begin, end, [&](const Event& e) { return !e.is_end() && e.time < song_pos_; });
+    track_pos_[i] = static_cast<uint32_t>(first - begin);
   }
 }
 

@@ -5,20 +5,20 @@ namespace morvane::engine {
 
 void Engine::AuditionNote(int track, int port, const Event& event) {
   if (!ready_ || track < 0 || track >= song::NUM_TRACKS) return;
-  if (audition.sounding) StopAudition();
+  if (audition_.sounding) StopAudition();
   host().start_timer(AUDITION_TIMER, 500, [this] { StopAudition(); });
   const int16_t chan = song.trkinfo[track].chan;
   const uint8_t status =
       chan != 0 ? static_cast<uint8_t>(event.kind() | ((chan - 1) & 0x0F)) : event.status;
-  audition = {true, status, event.data1, port};
+  audition_ = {true, status, event.data1, port};
   send_direct(status, event.data1, event.data2, port);
 }
 
 void Engine::StopAudition() {
-  if (!audition.sounding) return;
-  audition.sounding = false;
+  if (!audition_.sounding) return;
+  audition_.sounding = false;
   host().stop_timer(AUDITION_TIMER);
-  if (ready_) send_direct(audition.status, audition.key, 0, audition.port);
+  if (ready_) send_direct(audition_.status, audition_.key, 0, audition_.port);
 }
 
 }  // namespace morvane::engine

@@ -8,7 +8,7 @@
 // The program wires it up so: Engine engine(song) once the song has its Host; OpenEngine,
 // then InitEngineSettings whatever OpenEngine gave; set on_notification_waiting to post a
 // wake-up to the main loop, which calls dispatch_notifications; set ui and undo; once the
-// main windows exist set windows_ready, call InstallTempoMap and start_engine_timer.
+// main windows exist call windows_opened, InstallTempoMap and start_engine_timer.
 #pragma once
 
 #include <array>
@@ -155,10 +155,10 @@ class Engine : public song::EngineLink {
 
   // song::EngineLink
   void MarkPositionDirty() override;
-  void reset_track_position(int track) override { track_pos[track] = 0; }
-  void reset_track_positions() override { track_pos.fill(0); }
+  void reset_track_position(int track) override { track_pos_[track] = 0; }
+  void reset_track_positions() override { track_pos_.fill(0); }
   bool recording() const override { return recording_; }
-  uint32_t song_position() const override { return song_pos; }
+  uint32_t song_position() const override { return song_pos_; }
 
   // Set-up and shutdown.
   [[nodiscard]] int OpenEngine(const DriverLoader& load = load_default_driver);
@@ -169,6 +169,9 @@ class Engine : public song::EngineLink {
   bool driver_ready() const { return ready_; }
   bool running() const override;  // driver parameter 7
   TransportSnapshot transport() const;
+  // Start-up has created the main windows: from now on notifications reach them.
+  void windows_opened() { windows_ready_ = true; }
+  bool windows_ready() const { return windows_ready_; }
   // Starts the 100 ms idle tick through the host (start-up does it once).
   void start_engine_timer();
   void engine_timer_tick();
@@ -182,8 +185,12 @@ class Engine : public song::EngineLink {
   size_t drop_pending(uint32_t message);
 
   // Playback.
-  void SetSongPosition(uint32_t ticks) { song_pos = ticks; }
-  uint32_t GetSongPosition() const { return song_pos; }
+  // Moves the song position without cueing (the next start or MarkPositionDirty does).
+  void SetSongPosition(uint32_t ticks) { song_pos_ = ticks; }
+  // The play cursors are stale: the next start cues them from the song position again.
+  bool position_dirty() const { return pos_dirty_; }
+  // Each track's index of its first event at or after the song position.
+  uint32_t track_position(int track) const { return track_pos_[track]; }
   void ResetPlayCursors();
   void CueToPosition();
   void Prefill();
@@ -221,6 +228,9 @@ class Engine : public song::EngineLink {
   std::optional<std::string> smpte_counter_text();
   std::string counter_notification_text();
   std::string sync_text();
+  // Forgets what the counters show, so the next bbt_counter_text and smpte_counter_text
+  // give their texts whatever the position (a bar drawn afresh).
+  void forget_shown_counters();
 
   // Locate steps.
   void next_measure();
@@ -239,7 +249,18 @@ class Engine : public song::EngineLink {
   void apply_controls_options(const ControlsOptions& options);
   void toggle_echo();
   void toggle_record_tempo();
-  void toggle_multi_track_record() { multi_track_record = !multi_track_record; }
+  void toggle_multi_track_record() { multi_track_record_ = !multi_track_record_; }
+  bool multi_track_record() const { return multi_track_record_; }
+  // Options > Disable Playback: position reports and moves are ignored, nothing is fed.
+  void toggle_disable_playback() { disable_playback_ = !disable_playback_; }
+  bool playback_disabled() const { return disable_playback_; }
+  // The SMPTE counter's frame rate (0 = 30, 1 = 25, 2 = 24 frames per second) and whether it
+  // counts from the song's start (0) or absolutely (1).
+  int smpte_rate() const { return smpte_rate_; }
+  int smpte_absolute() const { return smpte_absolute_; }
+  void set_smpte_display(int rate, int absolute);
+  // This program owns the driver's tempo map (InstallTempoMap got it, nobody took it since).
+  bool tempo_map_owned() const { return tempo_owned_; }
 
   // Tap Tempo; returns 1 when the song was re-timed.
   [[nodiscard]] int TapTempo(const TapChoice& choice);
@@ -262,53 +283,10 @@ class Engine : public song::EngineLink {
   int seq_handle = 0;
   int direct_handle = 0;
   SharedBlock seq_input, seq_output, direct_input, direct_output;
-  bool windows_ready = false;     // start-up has created the main windows
-  bool disable_playback = false;  // Options > Disable Playback
-  int skip_click = 0;             // driver echoes of parameters 10 and 27 to ignore
-  int skip_leadin = 0;
-
-  // Playback state.
-  uint32_t song_pos = 0;
-  bool pos_dirty = true;
-  uint32_t idle_ticks = 0;
-  bool own_locate = false;
-  bool views_hold_pos = false;
-  std::array<PlayInfo, song::NUM_TRACKS> playinfo{};
-  int last_track = -1;
-  bool end_reached = false;
-  bool sysex_pending = false;
-  bool feeding_busy = false;
-  std::array<uint32_t, song::NUM_TRACKS> track_pos{};
-  bool tempo_owned = false;
-  int record_track = -1;
-
-  // Recording state.
-  bool multi_track_record = false;
-  std::vector<Event> take;
-  bool take_full = false;
-  bool sysex_in = false;
-  Event sysex_record{};
-  std::vector<uint8_t> sysex_bytes;
-  uint32_t input_lost = 0;  // MIDI input messages the driver lost that the user was not told of
-
-  // Transport state.
-  std::array<ButtonState, BUTTON_COUNT> buttons{};
-  bool paused = false;
-  uint32_t counter_unit = 480;  // parameter 33 at the last StartRun
-  uint32_t shown_pos = 0xFFFFFFFF;
-  song::Bbt shown_bbt{0, 0, 0};
-  uint32_t shown_seconds = 255;
-  int smpte_rate = 0;      // 0 = 30, 1 = 25, 2 = 24 frames per second
-  int smpte_absolute = 0;  // 0 relative, 1 absolute
-
-  // Note audition.
-  struct Audition {
-    bool sounding = false;
-    uint8_t status = 0, key = 0;
-    int port = 0;
-  } audition;
 
  private:
+  friend class EngineProbe;  // the engine's tests set up states no operation reaches
+
   struct Notification {
     uint32_t message, wparam;
     int32_t lparam;
@@ -380,6 +358,52 @@ class Engine : public song::EngineLink {
   void stop_key();
   void step_position(StepArea area, bool up);
   void locate_to(uint32_t ticks);
+
+  // Options and start-up.
+  bool windows_ready_ = false;       // start-up has created the main windows
+  bool disable_playback_ = false;    // Options > Disable Playback
+  int skip_click_ = 0;               // driver echoes of parameter 10 (the click) to ignore
+  int skip_leadin_ = 0;              // driver echoes of parameter 27 (the lead-in) to ignore
+  bool multi_track_record_ = false;  // a take goes to every selected track
+  int smpte_rate_ = 0;               // 0 = 30, 1 = 25, 2 = 24 frames per second
+  int smpte_absolute_ = 0;           // 0 relative to the song's start, 1 absolute
+
+  // Playback state.
+  uint32_t song_pos_ = 0;    // the song position in ticks
+  bool pos_dirty_ = true;    // the play cursors must be cued again before the next feed
+  uint32_t idle_ticks_ = 0;  // engine timer ticks since the last cue, for the idle re-cue
+  bool own_locate_ = false;  // the next position-moved answer is to our own locate
+  std::array<PlayInfo, song::NUM_TRACKS> playinfo_{};  // each track's play cursor
+  int last_track_ = -1;         // the highest track with something left to play
+  bool end_reached_ = false;    // every track has queued its last event
+  bool sysex_pending_ = false;  // a system exclusive message is still streaming out
+  bool feeding_busy_ = false;   // a position report is topping up the queue
+  std::array<uint32_t, song::NUM_TRACKS> track_pos_{};  // see track_position
+  bool tempo_owned_ = false;                            // see tempo_map_owned
+  int record_track_ = -1;  // the track the take goes to; -1 while nothing records
+
+  // Recording state.
+  std::vector<Event> take_;           // the records of the take so far
+  bool take_full_ = false;            // the take reached TAKE_LIMIT; later input is dropped
+  bool sysex_in_ = false;             // a system exclusive message is being received
+  Event sysex_record_{};              // the record the received message becomes
+  std::vector<uint8_t> sysex_bytes_;  // its data bytes so far
+  uint32_t input_lost_ = 0;  // MIDI input messages the driver lost that the user was not told of
+
+  // Transport state.
+  std::array<ButtonState, BUTTON_COUNT> buttons_{};  // the transport bar's buttons
+  bool paused_ = false;                              // the record pause is on
+  uint32_t counter_unit_ = 480;                      // parameter 33 at the last StartRun
+  uint32_t shown_pos_ = 0xFFFFFFFF;                  // the position the bar:beat:tick counter shows
+  song::Bbt shown_bbt_{0, 0, 0};                     // and as bar:beat:tick
+  uint32_t shown_seconds_ = 255;                     // the whole seconds the SMPTE counter shows
+
+  // Note audition: the note sounding until AUDITION_TIMER fires.
+  struct Audition {
+    bool sounding = false;
+    uint8_t status = 0, key = 0;
+    int port = 0;
+  } audition_;
 
   std::mutex queue_mutex_;
   std::deque<Notification> queue_;

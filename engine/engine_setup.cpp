@@ -19,7 +19,7 @@ constexpr int MSG_TEMPO_BLOCK = 114;
 }  // namespace
 
 Engine::Engine(song::Song& s) : song(s) {
-  buttons[BUTTON_STOP].down = true;
+  buttons_[BUTTON_STOP].down = true;
   song.engine = this;
 }
 
@@ -29,8 +29,8 @@ Engine::~Engine() {
 }
 
 void Engine::MarkPositionDirty() {
-  pos_dirty = true;
-  idle_ticks = 0;
+  pos_dirty_ = true;
+  idle_ticks_ = 0;
 }
 
 bool Engine::running() const {
@@ -140,16 +140,16 @@ void Engine::start_engine_timer() {
 
 // Re-cues the driver 800 ms after the last position change, and every 800 ms until done.
 void Engine::engine_timer_tick() {
-  if (disable_playback) return;
-  if (++idle_ticks >= 8) {
+  if (disable_playback_) return;
+  if (++idle_ticks_ >= 8) {
     LocateDriver();
-    idle_ticks = 0;
+    idle_ticks_ = 0;
   }
 }
 
 void Engine::InstallTempoMap() {
   if (!ready_) return;
-  tempo_owned = driver->set_tempo_map(seq_handle, song.tempo_block->header()) != 0;
+  tempo_owned_ = driver->set_tempo_map(seq_handle, song.tempo_block->header()) != 0;
 }
 
 }  // namespace morvane::engine

@@ -50,10 +50,10 @@ void Engine::dispatch_notifications() {
 }
 
 int Engine::handle_notification(uint32_t message, uint32_t wparam, int32_t lparam) {
-  const bool enabled = !disable_playback;
+  const bool enabled = !disable_playback_;
   switch (message) {
     case MX_NOTIFY_INPUT:
-      if (!windows_ready) break;
+      if (!windows_ready_) break;
       if (recording_)
         RecordInput();
       else
@@ -62,14 +62,14 @@ int Engine::handle_notification(uint32_t message, uint32_t wparam, int32_t lpara
     case MX_NOTIFY_RUN_BEGUN:
       if (!enabled) break;
       if (wparam != 0) {
-        song_pos = 0;
+        song_pos_ = 0;
         MarkPositionDirty();
         Prefill();
       }
       if (!recording_) SetButtonDown(BUTTON_PLAY);
       break;
     case MX_NOTIFY_RUN_ENDED:
-      if (windows_ready && enabled) StopHandling();
+      if (windows_ready_ && enabled) StopHandling();
       break;
     case MX_NOTIFY_POSITION:
       position_report(lparam);
@@ -78,17 +78,17 @@ int Engine::handle_notification(uint32_t message, uint32_t wparam, int32_t lpara
       if (enabled) redraw(Field::CounterValue);
       break;
     case MX_NOTIFY_CURSOR_RESET:
-      if (windows_ready && !running()) ResetPlayCursors();
+      if (windows_ready_ && !running()) ResetPlayCursors();
       break;
     case MX_NOTIFY_MOVED:
       position_moved(lparam);
       break;
     case MX_NOTIFY_TEMPO_TAKEN:
       if (ready_) driver->set_tempo_map(seq_handle, nullptr);
-      tempo_owned = false;
+      tempo_owned_ = false;
       return 1;
     case MX_NOTIFY_PARAM:
-      if (windows_ready) parameter_changed(wparam, lparam);
+      if (windows_ready_) parameter_changed(wparam, lparam);
       break;
     default:
       break;
@@ -113,14 +113,14 @@ void Engine::parameter_changed(uint32_t param, int32_t value) {
       redraw(Field::Meter);
       break;
     case MX_PARAM_CLICK_ON:
-      if (skip_click > 0)
-        --skip_click;
+      if (skip_click_ > 0)
+        --skip_click_;
       else
         s.click_record = s.click_play = v;
       break;
     case MX_PARAM_LEADIN_ON:
-      if (skip_leadin > 0)
-        --skip_leadin;
+      if (skip_leadin_ > 0)
+        --skip_leadin_;
       else
         s.leadin_record = s.leadin_play = v;
       break;

@@ -75,6 +75,11 @@ void Engine::apply_controls_options(const ControlsOptions& o) {
   s.punch_out = song::bbt_to_ticks(song, o.punch_out);
 }
 
+void Engine::set_smpte_display(int rate, int absolute) {
+  smpte_rate_ = rate;
+  smpte_absolute_ = absolute;
+}
+
 void Engine::toggle_echo() {
   if (!ready_) return;
   song.seqinfo.echo = driver->get_param(MX_PARAM_ECHO) == 0 ? 1 : 0;

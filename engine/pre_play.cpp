@@ -87,7 +87,7 @@ void Engine::chase_track(int track) {
   const song::Event* e = linked ? linked : own;
   uint32_t offset = 0;
   int link = 0;
-  while (e->time + offset <= song_pos) {
+  while (e->time + offset <= song_pos_) {
     if (e->is_end()) {
       const song::Event* next = t.mode == song::MODE_LINK && link < song::LINK_SLOTS - 1
                                     ? linked_start(track, link + 1)

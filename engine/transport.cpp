@@ -37,16 +37,16 @@ int transport_button_key(int button) {
 void Engine::pause_key() {
   if (running()) {
     driver->stop();
-    paused = true;
-  } else if (paused && ready_) {
+    paused_ = true;
+  } else if (paused_ && ready_) {
     driver->start();
-    paused = false;
+    paused_ = false;
   }
 }
 
 // 'p' and 'f': a second press stops, or ends fast forward; otherwise the run starts.
 bool Engine::play_key(bool fast) {
-  if (recording_ || (!fast && disable_playback)) return false;
+  if (recording_ || (!fast && disable_playback_)) return false;
   const int32_t ff = ready_ ? driver->get_param(MX_PARAM_FAST_FORWARD) : 0;
   if (ff > 1) {
     if (running()) driver->end_fast_forward();
@@ -61,7 +61,7 @@ bool Engine::play_key(bool fast) {
 }
 
 bool Engine::record_key() {
-  if (paused) return false;
+  if (paused_) return false;
   if (running()) {
     if (recording_) TransportKey('s');
     return false;
@@ -70,7 +70,7 @@ bool Engine::record_key() {
   SetRunParams(true);
   StartRecording();
   // begin_tempo_take shows "Out of Memory" itself when it fails.
-  if (recording_ && song.seqinfo.record_tempo && !song::begin_tempo_take(song, tempo_owned))
+  if (recording_ && song.seqinfo.record_tempo && !song::begin_tempo_take(song, tempo_owned_))
     song.seqinfo.record_tempo = 0;
   return true;
 }
@@ -78,9 +78,9 @@ bool Engine::record_key() {
 void Engine::stop_key() {
   // A paused recording is resumed and then stopped, so that it ends (and is offered for
   // keeping) like any other.
-  if (paused) {
+  if (paused_) {
     if (ready_) driver->start();
-    paused = false;
+    paused_ = false;
   }
   StopRun();
 }
@@ -113,18 +113,18 @@ void Engine::TransportKey(int key) {
     default:
       break;
   }
-  if (acted) paused = false;
+  if (acted) paused_ = false;
 }
 
 void Engine::SetButtonDown(int index) {
-  if (paused) return;
+  if (paused_) return;
   for (int b = 0; b < BUTTON_COUNT; ++b)
-    if (b != BUTTON_REWIND) buttons[b].down = false;
-  buttons[index].down = true;
-  const bool record_down = buttons[BUTTON_RECORD].down;
-  buttons[BUTTON_PLAY].enabled = !record_down;
-  buttons[BUTTON_FF].enabled = !record_down;
-  buttons[BUTTON_RECORD].enabled = !buttons[BUTTON_PLAY].down && !buttons[BUTTON_FF].down;
+    if (b != BUTTON_REWIND) buttons_[b].down = false;
+  buttons_[index].down = true;
+  const bool record_down = buttons_[BUTTON_RECORD].down;
+  buttons_[BUTTON_PLAY].enabled = !record_down;
+  buttons_[BUTTON_FF].enabled = !record_down;
+  buttons_[BUTTON_RECORD].enabled = !buttons_[BUTTON_PLAY].down && !buttons_[BUTTON_FF].down;
   redraw(Field::Buttons);
 }
 
@@ -135,14 +135,14 @@ void Engine::SetRunParams(bool recording_run) {
   driver->set_param(MX_PARAM_CLICK_ON, click ? 1 : 0);
   driver->set_param(MX_PARAM_LEADIN_ON, recording_run ? s.leadin_record : s.leadin_play);
   driver->set_param(MX_PARAM_LEADIN_BEATS, s.leadin_beats);
-  skip_click = 2;
-  skip_leadin = 2;
+  skip_click_ = 2;
+  skip_leadin_ = 2;
 }
 
 void Engine::StopHandling() {
   // A pause ends the driver's run too; the recording goes on, so nothing else happens (an
   // auto-rewind here would move a paused recording back to the start).
-  if (paused) {
+  if (paused_) {
     RecomputeTrackPositions();
     return;
   }
@@ -158,11 +158,11 @@ void Engine::StopHandling() {
 }
 
 void Engine::step_position(StepArea area, bool up) {
-  song::Bbt b = song::ticks_to_bbt(song, song_pos);
-  uint32_t target = song_pos;
+  song::Bbt b = song::ticks_to_bbt(song, song_pos_);
+  uint32_t target = song_pos_;
   if (area == StepArea::Tick && !up) {
-    if (song_pos == 0) return;
-    target = song_pos - 1;
+    if (song_pos_ == 0) return;
+    target = song_pos_ - 1;
   } else {
     uint32_t& part = area == StepArea::Bar ? b.bar : area == StepArea::Beat ? b.beat : b.tick;
     if (up)
@@ -223,35 +223,40 @@ void Engine::TransportRelease() {
 }
 
 std::optional<std::string> Engine::bbt_counter_text() {
-  if (song_pos == shown_pos) return std::nullopt;
-  shown_pos = song_pos;
-  const song::Bbt b = song::ticks_to_bbt(song, song_pos);
-  uint32_t shown = song_pos;
+  if (song_pos_ == shown_pos_) return std::nullopt;
+  shown_pos_ = song_pos_;
+  const song::Bbt b = song::ticks_to_bbt(song, song_pos_);
+  uint32_t shown = song_pos_;
   if (running()) {
     // While running the counter shows beat starts and changes only with the beat.
-    if (b.bar == shown_bbt.bar && b.beat == shown_bbt.beat) return std::nullopt;
+    if (b.bar == shown_bbt_.bar && b.beat == shown_bbt_.beat) return std::nullopt;
     shown -= b.tick;
   }
-  shown_bbt = b;
+  shown_bbt_ = b;
   return song::format_position(song, shown);
 }
 
 std::optional<std::string> Engine::smpte_counter_text() {
-  const uint32_t fps = song::frame_rate(smpte_rate);
+  const uint32_t fps = song::frame_rate(smpte_rate_);
   const bool external = ready_ && driver->get_param(MX_PARAM_SYNC_SOURCE) == 2;
   const uint32_t frames = external ? static_cast<uint32_t>(driver->get_param(
-                                         smpte_absolute ? MX_PARAM_SMPTE_ABS : MX_PARAM_SMPTE_REL))
-                                   : song::ticks_to_frames(song, song_pos, fps);
+                                         smpte_absolute_ ? MX_PARAM_SMPTE_ABS : MX_PARAM_SMPTE_REL))
+                                   : song::ticks_to_frames(song, song_pos_, fps);
   const uint32_t seconds = frames / fps;
-  if (seconds == shown_seconds && running()) return std::nullopt;
-  shown_seconds = seconds;
+  if (seconds == shown_seconds_ && running()) return std::nullopt;
+  shown_seconds_ = seconds;
   return song::format_smpte(song::frames_to_smpte(frames, fps));
+}
+
+void Engine::forget_shown_counters() {
+  shown_pos_ = 0xFFFFFFFF;
+  shown_seconds_ = 255;
 }
 
 std::string Engine::counter_notification_text() {
   const uint32_t value = ready_ ? static_cast<uint32_t>(driver->get_param(MX_PARAM_COUNTER)) : 0;
   char text[24];
-  std::snprintf(text, sizeof text, "%-10u", value / (counter_unit ? counter_unit : 1) + 1);
+  std::snprintf(text, sizeof text, "%-10u", value / (counter_unit_ ? counter_unit_ : 1) + 1);
   return text;
 }
 

@@ -41,9 +41,7 @@ const files::CommentText* comments_to_write(const files::CommentText& comments,
 }  // namespace
 
 Session::Session(Host& h, std::string temp_dir)
-    : host(h),
-      engine(with_host(song, h)),
-      undo(std::move(temp_dir)) {
+    : host(h), engine(with_host(song, h)), undo(std::move(temp_dir)) {
   engine.undo = &undo;
   keys.note_names = song::note_name_table(0);
 }
@@ -71,7 +69,7 @@ int Session::start_up(const engine::DriverLoader& load) {
 }
 
 void Session::windows_ready(const std::string& command_line_song) {
-  engine.windows_ready = true;
+  engine.windows_opened();
   if (files::ReadConfiguration(song, directories, program_path("morvane.cfg"), instruments))
     send_song_settings();
   std::error_code error;
@@ -167,7 +165,7 @@ void Session::minute_tick() {
 void Session::shut_down() {
   if (shut_down_) return;
   shut_down_ = true;
-  if (user.save_settings && engine.windows_ready)
+  if (user.save_settings && engine.windows_ready())
     (void)files::WriteConfiguration(song, directories, program_path("morvane.cfg"));
   engine.CloseEngine();
 }

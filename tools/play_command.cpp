@@ -80,8 +80,7 @@ int run_play(std::span<char* const> args, CliHost& host) {
   };
   const bool played =
       session.play([&] { return StopSignals::received() != 0 || keys.quit_pressed(); }, draw);
-  session.engine.shown_pos = 0xFFFFFFFF;
-  session.engine.shown_seconds = 255;
+  session.engine.forget_shown_counters();
   draw();
   std::printf(show ? "\n" : "%s  %s\n", bbt.c_str(), smpte.c_str());
   // Ctrl-C is the user's way to stop; another signal ended the program, as it says.

@@ -38,7 +38,7 @@ bool PlaybackSession::open(const SessionOptions& o) {
     woken_ = true;
     waiting_.notify_one();
   };
-  engine.windows_ready = true;
+  engine.windows_opened();
   if (!session.start_up([this] { return driver_; }) || session.engine_failed()) return false;
   // A command-line run leaves the configuration file as it found it.
   session.user.save_settings = 0;
@@ -187,7 +187,7 @@ bool PlaybackSession::run(bool recording, const std::function<bool()>& stop,
     wait_for_notification(10);
     engine.dispatch_notifications();
     tick();
-    if (ends && !end_seen && engine.song_pos >= end_) end_seen = elapsed_ms();
+    if (ends && !end_seen && engine.song_position() >= end_) end_seen = elapsed_ms();
     const bool overrun = end_seen && elapsed_ms() - *end_seen >= TAIL_MS;
     if (!stopping && (stop() || overrun)) {
       // Stopping ends every note the driver started.

@@ -67,7 +67,7 @@ int run_render(std::span<char* const> args, CliHost& host) {
   const bool show = isatty(STDERR_FILENO);
   const bool played = session.play([] { return StopSignals::received() != 0; },
                                    [&] {
-                                     if (show) progress(session.engine.song_pos, from, end);
+                                     if (show) progress(session.engine.song_position(), from, end);
                                    });
   if (const int signal = StopSignals::received()) {
     std::fprintf(stderr, "\nmorvane-cli render: stopped, %s not written\n", out.c_str());

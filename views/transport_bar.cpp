@@ -161,8 +161,7 @@ void Transport::redraw(engine::Field field) {
   using engine::Field;
   switch (field) {
     case Field::All:
-      engine_.shown_pos = 0xFFFFFFFF;
-      engine_.shown_seconds = 255;
+      engine_.forget_shown_counters();
       shown_beats_ = shown_unit_ = -1;
       refresh_counters();
       refresh_meter();

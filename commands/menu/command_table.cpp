@@ -22,7 +22,7 @@ bool zoomable(S s) {
   return s.windows.zoomable;
 }
 bool tempo_owned(S s) {
-  return s.engine.tempo_owned;
+  return s.engine.tempo_map_owned();
 }
 bool single_track(S s) {
   return song::single_selected_track(s.song) != -1;
@@ -41,7 +41,7 @@ bool record_tempo_on(S s) {
   return s.song.seqinfo.record_tempo != 0;
 }
 bool playback_disabled(S s) {
-  return s.engine.disable_playback;
+  return s.engine.playback_disabled();
 }
 bool follow_track_on(S s) {
   return s.song.seqinfo.follow_track != 0;
@@ -50,7 +50,7 @@ bool tempo_dialog_open(S s) {
   return s.windows.tempo_dialog_open;
 }
 bool multi_track_record_on(S s) {
-  return s.engine.multi_track_record;
+  return s.engine.multi_track_record();
 }
 
 constexpr bool E = true;   // editing: refused while the transport runs

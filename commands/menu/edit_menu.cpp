@@ -38,7 +38,7 @@ int copy(Session& s, DialogRunner&) {
 int paste(Session& s, DialogRunner& dialogs) {
   PasteSettings& p = s.edit.paste;
   p.open();
-  const song::Bbt at = song::ticks_to_bbt(s.song, s.engine.song_pos);
+  const song::Bbt at = song::ticks_to_bbt(s.song, s.engine.song_position());
   p.at = {at.bar, at.beat, at.tick};
   if (dialogs.paste(p) != session::DIALOG_OK || !p.check(s.host)) return 0;
   const uint32_t time = song::bbt_to_ticks(s.song, {p.at.bar, p.at.beat, p.at.tick});
@@ -97,11 +97,11 @@ int blocks(Session& s, DialogRunner& dialogs) {
 }
 
 int mark_to_start(Session& s, DialogRunner&) {
-  song::mark_to_start(s.song, s.engine.song_pos);
+  song::mark_to_start(s.song, s.engine.song_position());
   return 1;
 }
 int mark_to_end(Session& s, DialogRunner&) {
-  song::mark_to_end(s.song, s.engine.song_pos);
+  song::mark_to_end(s.song, s.engine.song_position());
   return 1;
 }
 int mark_all(Session& s, DialogRunner&) {

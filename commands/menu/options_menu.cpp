@@ -52,10 +52,9 @@ int channel_filter(Session& s, DialogRunner& dialogs) {
 }
 
 int smpte_display(Session& s, DialogRunner& dialogs) {
-  session::SmpteDisplay display{s.engine.smpte_rate, s.engine.smpte_absolute};
+  session::SmpteDisplay display{s.engine.smpte_rate(), s.engine.smpte_absolute()};
   if (dialogs.smpte_display(display) != session::DIALOG_OK) return 0;
-  s.engine.smpte_rate = display.rate;
-  s.engine.smpte_absolute = display.absolute;
+  s.engine.set_smpte_display(display.rate, display.absolute);
   return 1;
 }
 
@@ -81,7 +80,7 @@ int record_tempo(Session& s, DialogRunner&) {
 }
 
 int disable_playback(Session& s, DialogRunner&) {
-  s.engine.disable_playback = !s.engine.disable_playback;
+  s.engine.toggle_disable_playback();
   s.engine.MarkPositionDirty();
   return 1;
 }
@@ -129,7 +128,7 @@ int locate_time(Session& s, DialogRunner& dialogs) {
 }
 
 int locate_position(Session& s, DialogRunner& dialogs) {
-  song::Bbt position = song::ticks_to_bbt(s.song, s.engine.song_pos);
+  song::Bbt position = song::ticks_to_bbt(s.song, s.engine.song_position());
   if (dialogs.locate_position(position) != session::DIALOG_OK) return 0;
   s.engine.locate_bbt(position);
   return 1;

@@ -11,6 +11,7 @@
 
 #include "engine/driver_library.h"
 #include "engine/engine.h"
+#include "engine/tests/engine_probe.h"
 #include "song/EDIT.h"
 #include "testing/fake_driver.h"
 #include "testing/test_host.h"
@@ -87,7 +88,7 @@ void drain_queue(engine::Engine& e) {
     std::atomic_ref<uint16_t>(ring->read_index).store(engine::ring_write_index(ring));
   };
   drop_all();
-  if (e.end_reached) {
+  if (engine::EngineProbe::end_reached(e)) {
     e.MarkPositionDirty();
     e.Prefill();
     drop_all();
@@ -131,7 +132,7 @@ struct DriverSetup {
     if (!driver || !engine::driver_extras(*driver, x) || !x.use_virtual_clock) return;
     x.set_config_path((dir / "midimux.conf").c_str());
     x.use_virtual_clock(1);
-    engine.windows_ready = true;
+    engine.windows_opened();
     ok = engine.OpenEngine([this] { return driver; }) && engine.InitEngineSettings();
     fill_song(song);
     engine.SendSettings(song.seqinfo);
@@ -166,7 +167,9 @@ void BM_PlayFromPosition(benchmark::State& state) {
     d.engine.dispatch_notifications();
     for (int i = 0; i < 1000; ++i) {
       d.x.advance_clock(10'000);
-      if (engine::ring_empty(d.engine.seq_output.header()) && !d.engine.end_reached) ++dry;
+      if (engine::ring_empty(d.engine.seq_output.header()) &&
+          !engine::EngineProbe::end_reached(d.engine))
+        ++dry;
       d.engine.dispatch_notifications();
       ++steps;
     }

@@ -1,5 +1,6 @@
 // Note audition: one note at a time on the direct port, ended by its timer or the next one.
 #include "engine/tests/engine_fixture.h"
+#include "engine/tests/engine_probe.h"
 
 namespace morvane::engine::testing {
 namespace {
@@ -17,7 +18,7 @@ TEST_F(Audition, ANewNoteEndsTheSoundingOneFirst) {
   EXPECT_EQ(direct_sends(*fake, engine.direct_handle),
             (Strings{"92-3C-64 @1", "92-3C-00 @1", "92-40-5A @0", "92-40-00 @0"}));
   EXPECT_TRUE(host.timers.empty());
-  EXPECT_FALSE(engine.audition.sounding);
+  EXPECT_FALSE(EngineProbe::auditioning(engine));
 }
 
 TEST_F(Audition, TheTracksChannelReplacesTheEventsWhenSet) {

@@ -99,7 +99,7 @@ class EngineFixture : public ::testing::Test {
     fake->params[MX_PARAM_TEMPO] = 120;
     fake->params[MX_PARAM_BEATS] = 4;
     engine.ui = &ui;
-    engine.windows_ready = true;
+    engine.windows_opened();
     EXPECT_EQ(engine.OpenEngine([this] { return fake; }), 1);
     EXPECT_EQ(engine.InitEngineSettings(), 1);
     // Pre-play sends are tested on their own; elsewhere they only add noise.

@@ -52,7 +52,7 @@ TEST_F(EngineSetup, WithoutTheLibraryEveryOperationDoesNothing) {
   EXPECT_EQ(host.texts(), (std::vector<std::string>{"Problem Opening MIDIMUX.DLL"}));
   EXPECT_EQ(engine.InitEngineSettings(), 1);
   EXPECT_EQ(song.seqinfo.tempo, 120);
-  engine.windows_ready = true;
+  engine.windows_opened();
   engine.SendSettings(song.seqinfo);
   engine.MarkPositionDirty();
   engine.Prefill();
@@ -122,7 +122,7 @@ TEST_F(EngineSetup, ApplySettingsLeavesPunchOffAndSendSettingsGoesInOrder) {
 
 TEST_F(EngineSetup, NotificationsFromAnyThreadAreHandledOnDispatch) {
   ASSERT_EQ(open(), 1);
-  engine.windows_ready = true;
+  engine.windows_opened();
   int wakes = 0;
   engine.on_notification_waiting = [&] { ++wakes; };
   std::thread driver_thread([&] {
@@ -141,10 +141,10 @@ TEST_F(EngineSetup, NotificationsFromAnyThreadAreHandledOnDispatch) {
 TEST_F(EngineSetup, AnotherProgramTakingTheTempoMapGivesItUp) {
   ASSERT_EQ(open(), 1);
   engine.InstallTempoMap();
-  EXPECT_TRUE(engine.tempo_owned);
+  EXPECT_TRUE(engine.tempo_map_owned());
   EXPECT_EQ(fake->tempo_block, song.tempo_block->header());
   EXPECT_EQ(engine.handle_notification(MX_NOTIFY_TEMPO_TAKEN, 0, 0), 1);
-  EXPECT_FALSE(engine.tempo_owned);
+  EXPECT_FALSE(engine.tempo_map_owned());
   EXPECT_EQ(fake->tempo_block, nullptr);
 }
 

@@ -3,6 +3,7 @@
 #include <functional>
 
 #include "engine/tests/engine_fixture.h"
+#include "engine/tests/engine_probe.h"
 
 namespace morvane::engine::testing {
 namespace {
@@ -150,7 +151,7 @@ TEST_F(PlayQueue, SystemExclusiveStreamsThroughAFullQueue) {
   song.trkinfo[0].port = 2;
   fake->params[MX_PARAM_RUNNING] = 1;
   cue();
-  EXPECT_TRUE(engine.sysex_pending);
+  EXPECT_TRUE(EngineProbe::sysex_pending(engine));
   std::vector<uint8_t> stream;
   MxBlockHeader* ring = engine.seq_output.header();
   for (int round = 0; round < 4; ++round) {
@@ -244,7 +245,7 @@ TEST_F(PlayQueue, AnEndRecordThatFindsTheQueueFullIsQueuedLater) {
   fake->sends_left = 1;
   cue();
   EXPECT_EQ(queue(), (Strings{"0 90-3C-40 @0"}));
-  EXPECT_FALSE(engine.end_reached);
+  EXPECT_FALSE(EngineProbe::end_reached(engine));
   fake->params[MX_PARAM_RUNNING] = 1;
   fake->sends_left = 1;
   report(10);
@@ -253,16 +254,16 @@ TEST_F(PlayQueue, AnEndRecordThatFindsTheQueueFullIsQueuedLater) {
 
 TEST_F(PlayQueue, NothingIsFedWithPlaybackDisabledOrWithoutADriver) {
   set_track(0, {note(0, 60)}, 1920);
-  engine.disable_playback = true;
+  engine.toggle_disable_playback();
   cue();
   EXPECT_TRUE(queue().empty());
   engine.CloseEngine();
-  engine.disable_playback = false;
+  engine.toggle_disable_playback();
   engine.MarkPositionDirty();
   engine.Prefill();
   engine.FeedQueue();
   EXPECT_EQ(engine.StartRun(), 0);
-  EXPECT_TRUE(engine.pos_dirty);
+  EXPECT_TRUE(engine.position_dirty());
 }
 
 // The bound the command-line player holds a run to: the end-of-song record never comes later.

@@ -1,5 +1,6 @@
 // The messages sent at once before a run, byte for byte, and the controller chase.
 #include "engine/tests/engine_fixture.h"
+#include "engine/tests/engine_probe.h"
 
 namespace morvane::engine::testing {
 namespace {
@@ -83,8 +84,8 @@ TEST_F(PrePlay, StartRunSendsFirstThenCuesThenStarts) {
   for (const FakeDriver::Call& c : fake->calls)
     if (c.name != "get_param") names.push_back(c.name);
   EXPECT_EQ(names, (Strings{"send", "locate", "send", "send", "start"}));
-  EXPECT_FALSE(engine.pos_dirty);
-  EXPECT_TRUE(engine.own_locate);
+  EXPECT_FALSE(engine.position_dirty());
+  EXPECT_TRUE(EngineProbe::own_locate(engine));
 }
 
 TEST_F(PrePlay, ARefusedStartBeepsAndStaysStopped) {

@@ -1,6 +1,7 @@
 // Recording through the real input ring: replace, overdub, punch, the split by channel,
 // hanging notes, the channel filter, system exclusive input, pause, and bad input.
 #include "engine/tests/engine_fixture.h"
+#include "engine/tests/engine_probe.h"
 #include "song/undo.h"
 #include "testing/song_box.h"
 
@@ -56,8 +57,8 @@ TEST_F(Recording, ReplaceEmptiesTheTrackWhilePlayingAndStoresTheTake) {
   EXPECT_EQ(track_text(3), (Strings{"480 91-3C-64", "720 81-3C-00", "1919 FC-00-00"}));
   EXPECT_EQ(song.trkinfo[3].status, song::STATUS_PLAY);
   EXPECT_TRUE(song.song_modified);
-  EXPECT_EQ(engine.record_track, -1);
-  EXPECT_TRUE(engine.buttons[BUTTON_STOP].down);
+  EXPECT_EQ(EngineProbe::record_track(engine), -1);
+  EXPECT_TRUE(engine.transport().buttons[BUTTON_STOP].down);
 }
 
 TEST_F(Recording, OverdubPutsTheNewEventBeforeTheOldAtEqualTicks) {
@@ -261,15 +262,15 @@ TEST_F(Recording, PauseKeepsTheRecordingAndStopResumesThenEndsIt) {
   input({0x90, 60, 64}, 0);
   notify_input();
   engine.TransportKey(KEY_SPACE);
-  EXPECT_TRUE(engine.paused);
+  EXPECT_TRUE(engine.transport().paused);
   engine.handle_notification(MX_NOTIFY_RUN_ENDED, 0, 0);
   EXPECT_TRUE(engine.recording());
-  EXPECT_TRUE(engine.buttons[BUTTON_RECORD].down);
+  EXPECT_TRUE(engine.transport().buttons[BUTTON_RECORD].down);
   engine.TransportKey(KEY_SPACE);
-  EXPECT_FALSE(engine.paused);
+  EXPECT_FALSE(engine.transport().paused);
   EXPECT_TRUE(engine.running());
   engine.TransportKey(KEY_SPACE);
-  ASSERT_TRUE(engine.paused);
+  ASSERT_TRUE(engine.transport().paused);
   input({0x80, 60, 0}, 500);
   notify_input();
   stop(600);
@@ -319,7 +320,7 @@ TEST_F(Recording, ATakeStopsGrowingAtTheLimitOfATrack) {
     while (!ring_write(engine.seq_input.header(), bytes)) notify_input();
   }
   notify_input();
-  EXPECT_EQ(engine.take.size(), TAKE_LIMIT);
+  EXPECT_EQ(EngineProbe::take(engine).size(), TAKE_LIMIT);
   stop(TAKE_LIMIT + 500);
   EXPECT_EQ(song.patinfo[0].num_events, TAKE_LIMIT + 1);
 }
@@ -359,9 +360,9 @@ TEST_F(Recording, ARefusedStartLeavesNoRecording) {
   select_track(0);
   engine.TransportKey('r');
   EXPECT_FALSE(engine.recording());
-  EXPECT_EQ(engine.record_track, -1);
+  EXPECT_EQ(EngineProbe::record_track(engine), -1);
   EXPECT_EQ(host.beeps, 1);
-  EXPECT_TRUE(engine.buttons[BUTTON_STOP].down);
+  EXPECT_TRUE(engine.transport().buttons[BUTTON_STOP].down);
 }
 
 TEST_F(Recording, WithoutASingleSelectedTrackNothingRecords) {
@@ -369,7 +370,7 @@ TEST_F(Recording, WithoutASingleSelectedTrackNothingRecords) {
   engine.TransportKey('r');
   EXPECT_FALSE(engine.recording());
   EXPECT_EQ(host.texts(), Strings{"Only one track can be selected."});
-  EXPECT_TRUE(engine.buttons[BUTTON_STOP].down);
+  EXPECT_TRUE(engine.transport().buttons[BUTTON_STOP].down);
   EXPECT_TRUE(fake->calls_named("start").empty());
 }
 
@@ -392,11 +393,11 @@ TEST_F(Recording, InputWhileStoppedBecomesCommandsForTheActiveWindow) {
 TEST_F(Recording, FadersAppendToTheTakeOnlyWhileRecording) {
   const Event fader = make_event(0xB0, 50, 7, 99);
   engine.AppendToTake(&fader);
-  EXPECT_TRUE(engine.take.empty());
+  EXPECT_TRUE(EngineProbe::take(engine).empty());
   start(0);
   engine.AppendToTake(&fader);
   engine.AppendToTake(nullptr);
-  EXPECT_EQ(engine.take.size(), 1u);
+  EXPECT_EQ(EngineProbe::take(engine).size(), 1u);
   EXPECT_EQ(host.texts().back().find("event != 0") != std::string::npos, true);
 }
 

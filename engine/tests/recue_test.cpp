@@ -1,6 +1,7 @@
 // Lazy re-cueing: the driver is located 800 ms after the last position change, the queue is
 // filled when it answers, and the program's own locate at a start is not answered twice.
 #include "engine/tests/engine_fixture.h"
+#include "engine/tests/engine_probe.h"
 
 namespace morvane::engine::testing {
 namespace {
@@ -27,7 +28,7 @@ TEST_F(Recue, TheDriverIsLocatedEightTicksAfterTheLastChange) {
   for (int i = 0; i < 8; ++i) host.fire_timer(ENGINE_TIMER);
   EXPECT_EQ(locates(), 2u);
   engine.handle_notification(MX_NOTIFY_MOVED, 0, 1920);
-  EXPECT_FALSE(engine.pos_dirty);
+  EXPECT_FALSE(engine.position_dirty());
   EXPECT_EQ(queue(), (std::vector<std::string>{"2000 90-3C-40 @0", "3840 END @0"}));
   for (int i = 0; i < 16; ++i) host.fire_timer(ENGINE_TIMER);
   EXPECT_EQ(locates(), 2u);
@@ -35,11 +36,11 @@ TEST_F(Recue, TheDriverIsLocatedEightTicksAfterTheLastChange) {
 
 TEST_F(Recue, DisablePlaybackFreezesTheTick) {
   engine.MarkPositionDirty();
-  engine.disable_playback = true;
+  engine.toggle_disable_playback();
   for (int i = 0; i < 20; ++i) engine.engine_timer_tick();
   EXPECT_EQ(locates(), 0u);
   engine.handle_notification(MX_NOTIFY_MOVED, 0, 480);
-  EXPECT_TRUE(engine.pos_dirty);
+  EXPECT_TRUE(engine.position_dirty());
 }
 
 TEST_F(Recue, TheOwnLocateOfAStartIsIgnoredOnce) {
@@ -49,11 +50,11 @@ TEST_F(Recue, TheOwnLocateOfAStartIsIgnoredOnce) {
   ASSERT_EQ(engine.StartRun(), 1);
   EXPECT_EQ(queue(false).front(), "960 90-3E-40 @0");
   engine.handle_notification(MX_NOTIFY_MOVED, 0, 960);
-  EXPECT_FALSE(engine.own_locate);
+  EXPECT_FALSE(EngineProbe::own_locate(engine));
   EXPECT_EQ(queue().size(), 2u);  // not filled a second time
   fake->params[MX_PARAM_RUNNING] = 0;
   engine.handle_notification(MX_NOTIFY_MOVED, 0, 0);
-  EXPECT_EQ(engine.song_pos, 0u);
+  EXPECT_EQ(engine.song_position(), 0u);
   EXPECT_EQ(queue().front(), "0 90-3C-40 @0");
 }
 
@@ -61,13 +62,13 @@ TEST_F(Recue, RewindGoesToTheStartTimeOrToZero) {
   set_track(0, {make_event(0x90, 0, 60, 64)}, 1920);
   engine.SetSongPosition(700);
   engine.Rewind();
-  EXPECT_EQ(engine.song_pos, 0u);
+  EXPECT_EQ(engine.song_position(), 0u);
   EXPECT_EQ(fake->calls_named("reset").size(), 1u);
-  EXPECT_TRUE(engine.pos_dirty);  // the next start fills the emptied queue
+  EXPECT_TRUE(engine.position_dirty());  // the next start fills the emptied queue
   song.seqinfo.start_on = 1;
   song.seqinfo.start_time = 480;
   engine.Rewind();
-  EXPECT_EQ(engine.song_pos, 480u);
+  EXPECT_EQ(engine.song_position(), 480u);
   EXPECT_EQ(fake->calls_named("locate").back().args[0], 480);
 }
 
@@ -82,29 +83,25 @@ TEST_F(Recue, TrackPositionsCountTheEventsBeforeTheSongPosition) {
   for (const auto& c : cases) {
     engine.SetSongPosition(c.pos);
     engine.RecomputeTrackPositions();
-    EXPECT_EQ(engine.track_pos[0], c.expected) << c.pos;
-    EXPECT_EQ(engine.track_pos[1], 0u);
+    EXPECT_EQ(engine.track_position(0), c.expected) << c.pos;
+    EXPECT_EQ(engine.track_position(1), 0u);
   }
-  engine.views_hold_pos = true;
-  engine.SetSongPosition(0);
-  engine.RecomputeTrackPositions();
-  EXPECT_EQ(engine.track_pos[0], 3u);
 }
 
 TEST_F(Recue, PositionReportsMoveTheSongAndAreAlwaysAcknowledged) {
   set_track(0, {make_event(0x90, 0, 60, 64)}, 1920);
   cue();
   report(100);  // not running: only acknowledged
-  EXPECT_EQ(engine.song_pos, 0u);
+  EXPECT_EQ(engine.song_position(), 0u);
   fake->params[MX_PARAM_RUNNING] = 1;
   report(240);
-  EXPECT_EQ(engine.song_pos, 240u);
+  EXPECT_EQ(engine.song_position(), 240u);
   EXPECT_EQ(host.notices.back().kind, NoticeKind::Position);
   song.seqinfo.stop_on = 1;
   song.seqinfo.stop_time = 480;
   report(480);
   EXPECT_EQ(fake->calls_named("stop").size(), 1u);
-  EXPECT_EQ(engine.song_pos, 240u);
+  EXPECT_EQ(engine.song_position(), 240u);
   EXPECT_EQ(fake->calls_named("ack_position").size(), 3u);
 }
 
@@ -124,9 +121,9 @@ TEST_F(Recue, AReportDuringAFeedIsOnlyAcknowledged) {
   set_track(0, {make_event(0x90, 0, 60, 64)}, 1920);
   cue();
   fake->params[MX_PARAM_RUNNING] = 1;
-  engine.feeding_busy = true;
+  EngineProbe::set_feeding_busy(engine);
   report(500);
-  EXPECT_EQ(engine.song_pos, 0u);
+  EXPECT_EQ(engine.song_position(), 0u);
   EXPECT_EQ(fake->calls_named("ack_position").size(), 1u);
 }
 

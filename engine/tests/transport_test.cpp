@@ -1,6 +1,7 @@
 // The transport's logic: keys, the buttons' states, run parameters and their echoes, the
 // stepped fields, the counters, and the locate steps.
 #include "engine/tests/engine_fixture.h"
+#include "engine/tests/engine_probe.h"
 #include "song/CONDUCT.h"
 
 namespace morvane::engine::testing {
@@ -9,8 +10,9 @@ namespace {
 class Transport : public EngineFixture {
  protected:
   std::vector<bool> downs() const {
+    const TransportSnapshot t = engine.transport();
     std::vector<bool> d;
-    for (const ButtonState& b : engine.buttons) d.push_back(b.down);
+    for (const ButtonState& b : t.buttons) d.push_back(b.down);
     return d;
   }
 };
@@ -18,15 +20,15 @@ class Transport : public EngineFixture {
 TEST_F(Transport, ButtonsShowOneDownAndLockEachOther) {
   EXPECT_EQ(downs(), (std::vector<bool>{false, false, false, false, true}));
   engine.SetButtonDown(BUTTON_RECORD);
-  EXPECT_FALSE(engine.buttons[BUTTON_PLAY].enabled);
-  EXPECT_FALSE(engine.buttons[BUTTON_FF].enabled);
-  EXPECT_TRUE(engine.buttons[BUTTON_RECORD].enabled);
+  EXPECT_FALSE(engine.transport().buttons[BUTTON_PLAY].enabled);
+  EXPECT_FALSE(engine.transport().buttons[BUTTON_FF].enabled);
+  EXPECT_TRUE(engine.transport().buttons[BUTTON_RECORD].enabled);
   engine.SetButtonDown(BUTTON_PLAY);
-  EXPECT_FALSE(engine.buttons[BUTTON_RECORD].enabled);
-  EXPECT_TRUE(engine.buttons[BUTTON_FF].enabled);
-  engine.paused = true;
+  EXPECT_FALSE(engine.transport().buttons[BUTTON_RECORD].enabled);
+  EXPECT_TRUE(engine.transport().buttons[BUTTON_FF].enabled);
+  EngineProbe::set_paused(engine);
   engine.SetButtonDown(BUTTON_STOP);
-  EXPECT_TRUE(engine.buttons[BUTTON_PLAY].down);
+  EXPECT_TRUE(engine.transport().buttons[BUTTON_PLAY].down);
 }
 
 TEST_F(Transport, PlayKeysStartAndStopAndDriverEchoesAreSkippedTwice) {
@@ -39,7 +41,7 @@ TEST_F(Transport, PlayKeysStartAndStopAndDriverEchoesAreSkippedTwice) {
   EXPECT_EQ(fake->params[MX_PARAM_LEADIN_ON], 1);
   EXPECT_EQ(fake->params[MX_PARAM_LEADIN_BEATS], 2);
   engine.handle_notification(MX_NOTIFY_RUN_BEGUN, 0, 0);
-  EXPECT_TRUE(engine.buttons[BUTTON_PLAY].down);
+  EXPECT_TRUE(engine.transport().buttons[BUTTON_PLAY].down);
   for (int i = 0; i < 2; ++i) {
     engine.handle_notification(MX_NOTIFY_PARAM, MX_PARAM_CLICK_ON, 0);
     engine.handle_notification(MX_NOTIFY_PARAM, MX_PARAM_LEADIN_ON, 0);
@@ -52,7 +54,7 @@ TEST_F(Transport, PlayKeysStartAndStopAndDriverEchoesAreSkippedTwice) {
   engine.TransportKey('P');
   EXPECT_FALSE(engine.running());
   engine.handle_notification(MX_NOTIFY_RUN_ENDED, 0, 0);
-  EXPECT_TRUE(engine.buttons[BUTTON_STOP].down);
+  EXPECT_TRUE(engine.transport().buttons[BUTTON_STOP].down);
 }
 
 TEST_F(Transport, FastForwardKeys) {
@@ -63,7 +65,7 @@ TEST_F(Transport, FastForwardKeys) {
   EXPECT_EQ(fake->calls_named("end_fast_forward").size(), 1u);
   EXPECT_TRUE(engine.running());
   engine.handle_notification(MX_NOTIFY_PARAM, MX_PARAM_FAST_FORWARD, 2);
-  EXPECT_TRUE(engine.buttons[BUTTON_FF].down);
+  EXPECT_TRUE(engine.transport().buttons[BUTTON_FF].down);
 }
 
 TEST_F(Transport, StopHandlingRewindsWhenAsked) {
@@ -72,7 +74,7 @@ TEST_F(Transport, StopHandlingRewindsWhenAsked) {
   engine.TransportKey('p');
   engine.TransportKey('s');
   engine.handle_notification(MX_NOTIFY_RUN_ENDED, 0, 0);
-  EXPECT_EQ(engine.song_pos, 0u);
+  EXPECT_EQ(engine.song_position(), 0u);
   EXPECT_EQ(fake->calls_named("reset").size(), 1u);
 }
 
@@ -89,15 +91,15 @@ TEST_F(Transport, ClickingTheCounterFieldsStepsThePosition) {
   };
   for (const Case& c : cases) {
     engine.SetSongPosition(c.from);
-    engine.pos_dirty = false;
+    EngineProbe::clear_position_dirty(engine);
     engine.TransportStep(c.area, c.up);
-    EXPECT_EQ(engine.song_pos, c.to) << c.from;
-    EXPECT_EQ(engine.pos_dirty, c.from != c.to);
+    EXPECT_EQ(engine.song_position(), c.to) << c.from;
+    EXPECT_EQ(engine.position_dirty(), c.from != c.to);
   }
   fake->params[MX_PARAM_RUNNING] = 1;
   engine.SetSongPosition(100);
   engine.TransportStep(Engine::StepArea::Bar, true);
-  EXPECT_EQ(engine.song_pos, 100u);
+  EXPECT_EQ(engine.song_position(), 100u);
 }
 
 TEST_F(Transport, MeterAndTempoStepsCycle) {
@@ -164,25 +166,25 @@ TEST_F(Transport, LocateSteps) {
   set_track(7, {}, 7680);
   engine.SetSongPosition(2500);
   engine.next_measure();
-  EXPECT_EQ(engine.song_pos, 3840u);
+  EXPECT_EQ(engine.song_position(), 3840u);
   engine.back_measures(5);
-  EXPECT_EQ(engine.song_pos, 0u);
+  EXPECT_EQ(engine.song_position(), 0u);
   engine.forward_measures(3);
-  EXPECT_EQ(engine.song_pos, 5760u);
+  EXPECT_EQ(engine.song_position(), 5760u);
   engine.previous_measure();
-  EXPECT_EQ(engine.song_pos, 3840u);
+  EXPECT_EQ(engine.song_position(), 3840u);
   engine.go_to_last_event();
-  EXPECT_EQ(engine.song_pos, 7680u);
+  EXPECT_EQ(engine.song_position(), 7680u);
   EXPECT_EQ(fake->calls_named("locate").back().args[0], 7680);
   engine.locate_bbt({2, 3, 10});
-  EXPECT_EQ(engine.song_pos, 1920u + 960 + 10);
+  EXPECT_EQ(engine.song_position(), 1920u + 960 + 10);
   fake->params[MX_PARAM_COUNTER] = 1234;
   engine.locate_smpte({0, 0, 1, 15});
   EXPECT_EQ(fake->calls_named("locate_ms").back().args[0], 1500);  // 45 frames at 30 fps
-  EXPECT_EQ(engine.song_pos, 1234u);
+  EXPECT_EQ(engine.song_position(), 1234u);
   fake->params[MX_PARAM_RUNNING] = 1;
   engine.next_measure();
-  EXPECT_EQ(engine.song_pos, 1234u);
+  EXPECT_EQ(engine.song_position(), 1234u);
 }
 
 TEST_F(Transport, ParameterChangesFromTheDriver) {
@@ -202,7 +204,7 @@ TEST_F(Transport, ParameterChangesFromTheDriver) {
   EXPECT_EQ(ui.rows, (std::vector<int>{3, 3, 3}));
   engine.handle_notification(MX_NOTIFY_PARAM, MX_PARAM_TEMPO, 88);
   EXPECT_EQ(ui.tempo_dialog_refreshes, 1);
-  engine.windows_ready = false;
+  EngineProbe::set_windows_closed(engine);
   engine.handle_notification(MX_NOTIFY_PARAM, MX_PARAM_TEMPO, 99);
   EXPECT_EQ(song.seqinfo.tempo, 88);
 }

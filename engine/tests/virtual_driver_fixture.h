@@ -39,7 +39,7 @@ class VirtualDriverFixture : public ::testing::Test {
     ASSERT_TRUE(x.use_virtual_clock && x.advance_clock && x.set_capture_path);
     x.set_config_path((dir / "midimux.conf").c_str());
     x.use_virtual_clock(1);
-    engine.windows_ready = true;
+    engine.windows_opened();
     ASSERT_EQ(engine.OpenEngine([this] { return driver; }), 1);
     ASSERT_EQ(x.set_capture_path((dir / "capture.txt").c_str()), 1);
     ASSERT_EQ(engine.InitEngineSettings(), 1);

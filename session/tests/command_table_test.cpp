@@ -62,7 +62,7 @@ TEST_F(SessionFixture, EnabledWhileStoppedAndRunning) {
   // Disabled even while stopped, with nothing to undo or paste, no zoomable editor, no
   // staff window and the tempo map not owned.
   const std::set<int> conditional = {114, 200, 203, 309, 310, 402};
-  session.engine.tempo_owned = false;
+  (void)session.engine.handle_notification(MX_NOTIFY_TEMPO_TAKEN, 0, 0);
   for (const CommandEntry& e : CommandTable::entries()) {
     set_running(false);
     EXPECT_EQ(CommandTable::enabled(e.id, session), !conditional.count(e.id)) << e.id;
@@ -74,9 +74,10 @@ TEST_F(SessionFixture, EnabledWhileStoppedAndRunning) {
 }
 
 TEST_F(SessionFixture, ConditionsFollowTheSession) {
+  start();
+  ASSERT_TRUE(session.engine.tempo_map_owned());
   session.windows.zoomable = true;
   session.windows.staff_open = true;
-  session.engine.tempo_owned = true;
   EXPECT_TRUE(CommandTable::enabled(CMD_ZOOM_IN, session));
   EXPECT_TRUE(CommandTable::enabled(CMD_PRINT, session));
   EXPECT_TRUE(CommandTable::enabled(CMD_METER_MAP, session));

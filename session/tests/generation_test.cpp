@@ -59,11 +59,10 @@ TEST_F(GenerationTest, RewritingRecordsInPlaceKeepsTheGeneration) {
 TEST_F(GenerationTest, TheEngineFeedsNothingFromAStaleArray) {
   start();
   lay_out();
-  session.engine.CueToPosition();
-  session.engine.pos_dirty = false;
+  session.engine.Prefill();
   song::delete_event(session.song, 0, session.song.patinfo[0].begaddr());
   session.engine.FeedQueue();
-  EXPECT_TRUE(session.engine.pos_dirty);
+  EXPECT_TRUE(session.engine.position_dirty());
 }
 
 }  // namespace

@@ -48,7 +48,7 @@ TEST_F(NoticeTest, TrackNameAndSettingsNameTheirTrack) {
   EXPECT_EQ(during([&] { song::rename_track(session.song, 3, "Bass"); }),
             std::vector{ViewNotice::for_track(NoticeKind::TrackName, 3)});
   // The driver posts the selected track's new channel.
-  session.engine.windows_ready = true;
+  session.engine.windows_opened();
   session.song.cur_track = 5;
   session.song.trkinfo[0].selected = 0;
   session.song.trkinfo[5].selected = 1;

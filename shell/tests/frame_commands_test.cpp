@@ -120,7 +120,7 @@ class FrameCommandsTest : public QObject {
     p.set_running(false);
     QVERIFY(p.commands().state(200).text.startsWith("Undo "));
     QVERIFY(p.commands().state(200).text.endsWith("\tAlt+Bksp"));
-    p.session().engine.disable_playback = true;
+    p.session().engine.toggle_disable_playback();
     QVERIFY(p.commands().state(609).checked);
     // A refused command does nothing: New while running keeps the song.
     QVERIFY(p.commands().open_song(QString()));

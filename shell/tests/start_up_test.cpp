@@ -37,7 +37,7 @@ class StartUpTest : public QObject {
     QVERIFY(!subs[0]->isMinimized());
     QVERIFY(subs[1]->isMinimized() && subs[2]->isMinimized());
     QVERIFY(p.boxes.empty());
-    QVERIFY(p.session().engine.windows_ready);
+    QVERIFY(p.session().engine.windows_ready());
   }
 
   void closing_a_permanent_child_minimises_it() {

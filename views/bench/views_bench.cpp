@@ -26,7 +26,7 @@ struct Rig {
     song.host = &host;
     fake->models_running = true;
     fake->params[MX_PARAM_OUTPUTS] = 4;
-    engine.windows_ready = true;
+    engine.windows_opened();
     (void)engine.OpenEngine([this] { return fake; });
     (void)engine.InitEngineSettings();
     std::vector<song::Event> e(events);

@@ -37,7 +37,7 @@ class ProgramViewsTest : public QObject {
     QTest::keyClick(sheet, Qt::Key_F2);
     QVERIFY(p.session().engine.running());
     p.session().engine.handle_notification(MX_NOTIFY_RUN_BEGUN, 0, 0);
-    QVERIFY(p.session().engine.buttons[engine::BUTTON_PLAY].down);
+    QVERIFY(p.session().engine.transport().buttons[engine::BUTTON_PLAY].down);
     QTest::keyClick(sheet, Qt::Key_F4);
     QVERIFY(!p.session().engine.running());
   }

@@ -65,15 +65,15 @@ class TransportBarTest : public QObject {
     b.click(engine::StepArea::Bar);
     b.click(engine::StepArea::Beat);
     b.click(engine::StepArea::Tick);
-    QCOMPARE(b.engine.song_pos, uint32_t(4 * 480 + 480 + 1));
+    QCOMPARE(b.engine.song_position(), uint32_t(4 * 480 + 480 + 1));
     QCOMPARE(b.bar.counter_text(), std::string("  2:02:001"));
     b.click(engine::StepArea::Tick, Qt::RightButton);
     b.click(engine::StepArea::Tick, Qt::RightButton);
-    QCOMPARE(b.engine.song_pos, uint32_t(4 * 480 + 480 - 1));
-    b.engine.song_pos = 0;
+    QCOMPARE(b.engine.song_position(), uint32_t(4 * 480 + 480 - 1));
+    b.engine.SetSongPosition(0);
     b.click(engine::StepArea::Bar, Qt::RightButton);   // bar 1 stays
     b.click(engine::StepArea::Tick, Qt::RightButton);  // position 0 stays
-    QCOMPARE(b.engine.song_pos, uint32_t(0));
+    QCOMPARE(b.engine.song_position(), uint32_t(0));
   }
 
   void meter_and_tempo_wrap_around() {
@@ -105,7 +105,7 @@ class TransportBarTest : public QObject {
     b.click(engine::StepArea::Bar);
     b.click(engine::StepArea::Numerator);
     b.click(engine::StepArea::Tempo);
-    QCOMPARE(b.engine.song_pos, uint32_t(0));
+    QCOMPARE(b.engine.song_position(), uint32_t(0));
     QCOMPARE(int(b.song.seqinfo.beats), 4);
     QCOMPARE(int(b.song.seqinfo.tempo), 121);
   }
@@ -157,22 +157,22 @@ class TransportBarTest : public QObject {
     const QImage up = picture(rewind);
     QTest::mousePress(rewind, Qt::LeftButton);
     QVERIFY(picture(rewind) != up);
-    b.engine.song_pos = 960;
+    b.engine.SetSongPosition(960);
     QTest::mouseRelease(rewind, Qt::LeftButton);
     QCOMPARE(picture(rewind), up);
-    QCOMPARE(b.engine.song_pos, uint32_t(0));
+    QCOMPARE(b.engine.song_position(), uint32_t(0));
   }
 
   void running_counter_shows_beat_starts() {
     Bar b;
     b.fake->params[MX_PARAM_RUNNING] = 1;
-    b.engine.song_pos = 100;
+    b.engine.SetSongPosition(100);
     b.bar.redraw(engine::Field::Counters);
     QCOMPARE(b.bar.counter_text(), std::string("  1:01:000"));
-    b.engine.song_pos = 300;
+    b.engine.SetSongPosition(300);
     b.bar.redraw(engine::Field::Counters);
     QCOMPARE(b.bar.counter_text(), std::string("  1:01:000"));
-    b.engine.song_pos = 480 + 7;
+    b.engine.SetSongPosition(480 + 7);
     b.bar.redraw(engine::Field::Counters);
     QCOMPARE(b.bar.counter_text(), std::string("  1:02:000"));
   }

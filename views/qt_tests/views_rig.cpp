@@ -30,7 +30,7 @@ EngineRig::EngineRig() {
   fake->params[MX_PARAM_BEAT_TICKS] = 480;
   fake->params[MX_PARAM_TEMPO] = 120;
   fake->params[MX_PARAM_BEATS] = 4;
-  engine.windows_ready = true;
+  engine.windows_opened();
   (void)engine.OpenEngine([this] { return fake; });
   (void)engine.InitEngineSettings();
 }

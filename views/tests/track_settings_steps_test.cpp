@@ -116,7 +116,7 @@ TEST_F(Steps, BankSendsNothingAndPlayDataStepsWaitWhileBusy) {
 }
 
 TEST_F(Steps, StatusStepReCuesPlayback) {
-  engine.pos_dirty = false;
+  engine.Prefill();  // cued: only the step makes the position dirty again
   step_column(song, engine, COL_STATUS, true, false);
   EXPECT_EQ(fake->calls_named("locate").size(), 1u);
 }
