@@ -1,7 +1,7 @@
 // The longest time the program's event loop is held up while the demo song plays (again from
 // the top at its end) for 30 s on the driver's virtual clock: the clock moves 10 ms per loop round,
-// and a heartbeat timer measures the longest gap between two rounds. Prints the figures; exits 1
-// when the run cannot start.
+// and a heartbeat timer measures the longest gap between two rounds after the first. Prints the
+// figures; exits 1 when the run cannot start.
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QTimer>
@@ -31,11 +31,18 @@ int main(int argc, char** argv) {
   constexpr int64_t STEP_US = 10000, RUN_US = 30000000;
   int64_t played = 0;
   int restarts = 0;
-  qint64 longest_ns = 0;
+  // The loop's first round also paints the frame for the first time: that belongs to the
+  // start-up, and is reported on its own.
+  qint64 first_round_ns = -1, longest_ns = 0;
   QElapsedTimer gap;
   QTimer heartbeat;
   QObject::connect(&heartbeat, &QTimer::timeout, [&] {
-    if (gap.isValid()) longest_ns = std::max(longest_ns, gap.nsecsElapsed());
+    if (gap.isValid()) {
+      if (first_round_ns < 0)
+        first_round_ns = gap.nsecsElapsed();
+      else
+        longest_ns = std::max(longest_ns, gap.nsecsElapsed());
+    }
     gap.restart();
     if (played >= RUN_US) {
       QApplication::exit(0);
@@ -54,7 +61,9 @@ int main(int argc, char** argv) {
   total.start();
   heartbeat.start(0);
   QApplication::exec();
-  std::printf("30 s virtual play: longest event-loop stall %.2f ms, %d restarts, run took %.2f s\n",
-              longest_ns / 1e6, restarts, total.nsecsElapsed() / 1e9);
+  std::printf(
+      "30 s virtual play: longest event-loop stall %.2f ms (the first round, with the first "
+      "paint: %.2f ms), %d restarts, run took %.2f s\n",
+      longest_ns / 1e6, first_round_ns / 1e6, restarts, total.nsecsElapsed() / 1e9);
   return 0;
 }
