@@ -266,6 +266,17 @@ class Engine : public song::EngineLink {
   [[nodiscard]] int TapTempo(const TapChoice& choice);
   TapChoice tap_choice_default() const;
 
+  // The driver's ports: one channel message out of the direct output now (data bytes up to
+  // 127), the number of outputs and inputs (0 without a driver), and an input's thru: to a
+  // channel (0-15, -1 none) of an output port, or off with the port left as it is.
+  void send_direct(uint8_t status, uint8_t data1, uint8_t data2, int port);
+  int output_count() const;
+  int input_count() const;
+  void set_thru(int input, int channel, int port);
+  void thru_off(int input);
+  // Whether MIDI input is echoed to the outputs (driver parameter 9).
+  bool echo_on() const;
+
   // Note audition.
   void AuditionNote(int track, int port, const Event& event);
   void StopAudition();
@@ -326,7 +337,6 @@ class Engine : public song::EngineLink {
   Fed feed_event(int track);
   bool write_sysex(int track, const Event& e, uint32_t time);
   bool stream_sysex();
-  void send_direct(uint8_t status, uint8_t data1, uint8_t data2, int port);
   void zero_controllers();
   void chase_track(int track);
 

@@ -1,5 +1,6 @@
 // Bringing the engine up and down: the driver library, the shared blocks, the two ports, the
 // sequencer settings from the driver, and the idle tick.
+#include <algorithm>
 #include <cstring>
 
 #include "engine/engine.h"
@@ -150,6 +151,28 @@ void Engine::engine_timer_tick() {
 void Engine::InstallTempoMap() {
   if (!ready_) return;
   tempo_owned_ = driver->set_tempo_map(seq_handle, song.tempo_block->header()) != 0;
+}
+
+int Engine::output_count() const {
+  return ready_ ? driver->get_param(MX_PARAM_OUTPUTS) : 0;
+}
+
+int Engine::input_count() const {
+  return ready_ ? std::clamp<int32_t>(driver->get_param(MX_PARAM_INPUTS), 0, 256) : 0;
+}
+
+void Engine::set_thru(int input, int channel, int port) {
+  if (!ready_) return;
+  driver->thru_channel(input, channel);
+  driver->thru_port(input, port);
+}
+
+void Engine::thru_off(int input) {
+  if (ready_) driver->thru_channel(input, -1);
+}
+
+bool Engine::echo_on() const {
+  return ready_ && driver->get_param(MX_PARAM_ECHO) != 0;
 }
 
 }  // namespace morvane::engine

@@ -14,8 +14,7 @@ namespace {
 inline constexpr int MSG_CONTINUE = 83;
 
 void send(engine::Engine& engine, int port, uint8_t status, uint8_t data1, uint8_t data2) {
-  const uint8_t message[3] = {status, std::min<uint8_t>(data1, 127), std::min<uint8_t>(data2, 127)};
-  engine.driver->send(engine.direct_handle, message, port);
+  engine.send_direct(status, data1, data2, port);
 }
 
 bool can_send(engine::Engine& engine, const song::TrkInfo& t) {
@@ -69,7 +68,7 @@ bool step_mode(int16_t& mode, bool up) {
 }
 
 int output_count(engine::Engine& engine) {
-  return engine.driver_ready() ? engine.driver->get_param(MX_PARAM_OUTPUTS) : 0;
+  return engine.output_count();
 }
 
 // One selected track's step; true when its value changed.
@@ -169,16 +168,14 @@ void send_pan(engine::Engine& engine, const song::TrkInfo& t) {
 
 void sync_current_track(song::Song& song, engine::Engine& engine) {
   if (!engine.driver_ready()) return;
-  const int inputs = std::clamp<int32_t>(engine.driver->get_param(MX_PARAM_INPUTS), 0, 256);
+  const int inputs = engine.input_count();
   const bool several = more_than_one_selected(song);
   const song::TrkInfo& t = song.trkinfo[song.cur_track];
   for (int i = 0; i < inputs; ++i) {
-    if (several) {
-      engine.driver->thru_channel(i, -1);
-    } else {
-      engine.driver->thru_channel(i, t.chan > 0 ? t.chan - 1 : -1);
-      engine.driver->thru_port(i, t.port);
-    }
+    if (several)
+      engine.thru_off(i);
+    else
+      engine.set_thru(i, t.chan > 0 ? t.chan - 1 : -1, t.port);
   }
   if (!several && song.seqinfo.follow_track)
     post_notice(song.host, ViewNotice::for_track(NoticeKind::Follow, song.cur_track));

@@ -32,7 +32,7 @@ bool staff_open(S s) {
 }
 
 bool echo_on(S s) {
-  return s.engine.driver_ready() && s.engine.driver->get_param(MX_PARAM_ECHO) != 0;
+  return s.engine.echo_on();
 }
 bool overdub_on(S s) {
   return s.song.seqinfo.overdub != 0;
