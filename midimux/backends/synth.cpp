@@ -1,5 +1,6 @@
 // The built-in General MIDI synth: FluidSynth with a SoundFont, playing through FluidSynth's
-// audio driver on the real clock, and rendering into a WAV file on the virtual clock.
+// audio driver on the real clock, and rendering into a WAV file on the virtual clock. It is
+// a module of its own, libmidimux_synth.so, loaded when the synth starts.
 #include <fluidsynth.h>
 #include <unistd.h>
 
@@ -10,8 +11,8 @@
 #include <vector>
 
 #include "midimux/backends/backend.h"
-#include "midimux/backends/background_start.h"
 #include "midimux/backends/limiter.h"
+#include "midimux/backends/synth.h"
 #include "midimux/backends/wav_writer.h"
 
 namespace morvane::midimux {
@@ -46,7 +47,6 @@ std::string last_error() {
 
 class SynthBackend : public Backend {
  public:
-  static constexpr const char* OUTPUT_NAME = "Built-in synth";
 
   SynthBackend(const Config& cfg, bool virtual_clock);
   ~SynthBackend() override;
@@ -55,7 +55,7 @@ class SynthBackend : public Backend {
   bool available() const override { return reason_.empty(); }
   std::string reason() const override { return reason_.empty() ? note_ : reason_; }
   int output_count() const override { return 1; }
-  std::string output_name(int) const override { return OUTPUT_NAME; }
+  std::string output_name(int) const override { return SYNTH_OUTPUT_NAME; }
   bool send(int, const uint8_t* bytes, size_t n) override;
   std::string failure_reason() const override { return "the audio device failed: " + last_error(); }
   void advance_to(int64_t now_ns) override;
@@ -214,15 +214,10 @@ int SynthBackend::render_wav(const char* path, int64_t now_ns) {
 
 }  // namespace
 
-// On the real clock the synth loads its SoundFont and opens its audio device in the
-// background, so that the driver is open at once; a render on the virtual clock needs it
-// loaded from the start.
-std::unique_ptr<Backend> make_synth_backend(const Config& cfg, bool virtual_clock) {
-  if (virtual_clock) return std::make_unique<SynthBackend>(cfg, true);
-  return start_in_background({"synth",
-                              {SynthBackend::OUTPUT_NAME},
-                              "loading the SoundFont " + cfg.soundfont,
-                              [cfg] { return std::make_unique<SynthBackend>(cfg, false); }});
-}
-
 }  // namespace morvane::midimux
+
+// The module's one entry point (synth_module.cpp loads it).
+extern "C" __attribute__((visibility("default"))) morvane::midimux::Backend* midimux_synth_backend(
+    const morvane::midimux::Config* cfg, int virtual_clock) {
+  return new morvane::midimux::SynthBackend(*cfg, virtual_clock != 0);
+}
