@@ -26,8 +26,10 @@ int add_notes(song::Song& s, int track, uint8_t channel, uint8_t velocity,
   return 1;
 }
 
-void name_track(song::Song& s, int track, const char* name, int16_t chan, int16_t patch) {
+void name_track(song::Song& s, int track, const char* name, const char* instrument, int16_t chan,
+                int16_t patch) {
   song::set_text_field(s.trkinfo[track].name, name);
+  song::set_text_field(s.trkinfo[track].instrument, instrument);
   s.trkinfo[track].chan = chan;
   s.trkinfo[track].patch = patch;
   s.trkinfo[track].volume = 101;
@@ -37,9 +39,9 @@ void name_track(song::Song& s, int track, const char* name, int16_t chan, int16_
 
 int build_demo_song(song::Song& s) {
   song::new_song(s);
-  name_track(s, 0, "Piano", 1, 1);
-  name_track(s, 1, "Bass", 2, 34);
-  name_track(s, 2, "Drums", 10, 0);
+  name_track(s, 0, "Piano", "Acoustic Grand", 1, 1);
+  name_track(s, 1, "Bass", "Fingered Bass", 2, 34);
+  name_track(s, 2, "Drums", "Standard Kit", 10, 0);
   const int ok =
       add_notes(s, 0, 0, 90,
                 {{0, 60, 1},
