@@ -57,6 +57,7 @@ Core::Core(const Config& config, int config_errors, bool virtual_clock, BackendF
     });
     tuned.acquire();  // so that what the thread was granted is known from the open on
   }
+  for (auto& b : backends_) b->begin_start();
 }
 
 Core::~Core() {

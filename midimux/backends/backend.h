@@ -25,8 +25,11 @@ class Backend {
   // Whether the device started; reason() says why not (or notes something about it).
   virtual bool available() const = 0;
   virtual std::string reason() const { return {}; }
-  // A device starting in the background: returns once it has started or failed, when
-  // available() and reason() tell which. Others have started when they were made.
+  // A device that starts in the background (others have started when they were made) begins
+  // to once the driver has made all its devices, so that its start does not hold up theirs;
+  // wait_started() returns once it has started or failed, when available() and reason() tell
+  // which.
+  virtual void begin_start() {}
   virtual void wait_started() {}
 
   virtual int output_count() const { return 0; }

@@ -15,7 +15,7 @@ namespace {
 class BackgroundBackend : public Backend {
  public:
   explicit BackgroundBackend(BackgroundStart start);
-  ~BackgroundBackend() override { thread_.join(); }
+  ~BackgroundBackend() override;
 
   const char* kind() const override { return kind_; }
   bool available() const override { return !started() || device_->available(); }
@@ -26,6 +26,7 @@ class BackgroundBackend : public Backend {
   std::string failure_reason() const override;
   void advance_to(int64_t now_ns) override;
   int render_wav(const char* path, int64_t now_ns) override;
+  void begin_start() override;
   void wait_started() override;
 
  private:
@@ -35,11 +36,12 @@ class BackgroundBackend : public Backend {
   };
 
   bool started() const { return started_.load(std::memory_order_acquire); }
-  void run(const std::function<std::unique_ptr<Backend>()>& make);
+  void run();
 
   const char* kind_;
   const std::vector<std::string> names_;
   const std::string starting_note_;
+  std::function<std::unique_ptr<Backend>()> make_;
 
   std::mutex m_;
   std::condition_variable started_cv_;
@@ -47,18 +49,28 @@ class BackgroundBackend : public Backend {
   bool hand_over_failed_ = false;
   std::unique_ptr<Backend> device_;  // set once, before started_
   std::atomic<bool> started_{false};
-  std::thread thread_;  // last, so that it starts with everything else in place
+  std::once_flag begun_;
+  std::thread thread_;
 };
 
 BackgroundBackend::BackgroundBackend(BackgroundStart start)
     : kind_(start.kind),
       names_(std::move(start.output_names)),
       starting_note_(std::move(start.starting_note)),
-      thread_([this, make = std::move(start.make)] { run(make); }) {}
+      make_(std::move(start.make)) {}
 
-void BackgroundBackend::run(const std::function<std::unique_ptr<Backend>()>& make) {
+BackgroundBackend::~BackgroundBackend() {
+  begin_start();  // so that whatever the device holds is released by its own destructor
+  thread_.join();
+}
+
+void BackgroundBackend::begin_start() {
+  std::call_once(begun_, [this] { thread_ = std::thread([this] { run(); }); });
+}
+
+void BackgroundBackend::run() {
   pthread_setname_np(pthread_self(), "midimux-start");
-  std::unique_ptr<Backend> device = make();
+  std::unique_ptr<Backend> device = make_();
   std::lock_guard lock(m_);
   if (device->available())
     for (const Held& h : held_)
@@ -97,6 +109,7 @@ int BackgroundBackend::render_wav(const char* path, int64_t now_ns) {
 }
 
 void BackgroundBackend::wait_started() {
+  begin_start();
   std::unique_lock lock(m_);
   started_cv_.wait(lock, [this] { return started(); });
 }

@@ -47,7 +47,6 @@ std::string last_error() {
 
 class SynthBackend : public Backend {
  public:
-
   SynthBackend(const Config& cfg, bool virtual_clock);
   ~SynthBackend() override;
 

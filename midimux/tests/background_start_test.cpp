@@ -80,8 +80,8 @@ class SlowStart : public ::testing::Test {
     core->advance(1000);
   }
   void queue(uint8_t status, uint32_t tick, uint8_t d1, uint8_t d2) {
-    const uint8_t m[8] = {status, static_cast<uint8_t>(tick), static_cast<uint8_t>(tick >> 8),
-                          0, 0, d1, d2, 0};
+    const uint8_t m[8] = {
+        status, static_cast<uint8_t>(tick), static_cast<uint8_t>(tick >> 8), 0, 0, d1, d2, 0};
     ASSERT_EQ(core->send(seq, m, 0), 1);
   }
   void let_it_start() {
@@ -169,8 +169,7 @@ TEST_F(SlowStart, TheSynthSaysWhyItsSoundFontDidNotLoad) {
   const MxDeviceInfo i = info();
   std::filesystem::remove(path);
   EXPECT_EQ(i.state, MX_DEVICE_UNAVAILABLE);
-  EXPECT_EQ(std::string(i.reason).rfind("cannot load the SoundFont " + path.string() + ": ", 0),
-            0u)
+  EXPECT_EQ(std::string(i.reason).rfind("cannot load the SoundFont " + path.string() + ": ", 0), 0u)
       << i.reason;
 }
 

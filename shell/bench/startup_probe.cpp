@@ -5,6 +5,7 @@
 // Usage: startup_probe bare|program
 #include <QApplication>
 #include <QMainWindow>
+
 #include <unistd.h>
 
 #include <cstring>
