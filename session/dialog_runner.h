@@ -48,6 +48,11 @@ struct FileQuestion {
 struct TrackChoice {
   int track = 0;
 };
+// Dialog TRKNAME: the track (0-63) and its name, at most 20 bytes.
+struct TrackNameChoice {
+  int track = 0;
+  std::string name;
+};
 // Dialog TRKSTATUS: 0 Play, 1 Mute.
 struct TrackStatusChoice {
   int choice = 0;
@@ -109,6 +114,7 @@ class DialogRunner {
   // Track.
   virtual int track_select(TrackChoice& choice) = 0;
   virtual int track_status(TrackStatusChoice& choice) = 0;
+  virtual int track_name(TrackNameChoice& choice) = 0;
   virtual int links(LinkList& list) = 0;
   virtual int strip(commands::StripSettings& settings) = 0;
 

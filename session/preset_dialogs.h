@@ -37,6 +37,7 @@ class PresetDialogs : public DialogRunner {
   std::optional<commands::StripSettings> strip_settings;
   std::optional<TrackChoice> track;
   std::optional<TrackStatusChoice> status;
+  std::optional<TrackNameChoice> name;
   std::optional<LinkList> link_list;
   std::optional<KeyChoice> key;
   std::optional<commands::MeterDialog> meter_settings;
@@ -82,6 +83,7 @@ class PresetDialogs : public DialogRunner {
   int bookmarks(song::Song&, BookmarkGoto&) override { return open("bookmarks"); }
   int track_select(TrackChoice& c) override { return give("track select", track, c); }
   int track_status(TrackStatusChoice& c) override { return give("track status", status, c); }
+  int track_name(TrackNameChoice& c) override { return give("track name", name, c); }
   int links(LinkList& l) override { return give("links", link_list, l); }
   int strip(commands::StripSettings& s) override { return give("strip", strip_settings, s); }
   int locate_time(song::Smpte& t) override { return give("time", time, t); }

@@ -116,6 +116,7 @@ StartResult start_program(Program& program, const StartOptions& options) {
   frame.set_session(&session);
   program.commands = std::make_unique<FrameCommands>(session, frame, program.host);
   FrameCommands& commands = *program.commands;
+  frame.set_dialogs(&commands.dialogs());
   frame.set_command_handler([&commands](int id) { commands.run(id); });
   frame.set_command_state([&commands](int id) { return commands.state(id); });
   frame.set_help_handler([&commands](int id) { commands.help(id); });

@@ -136,6 +136,7 @@ void Morvane::fill_window_list(QMenu* menu) {
 
 WindowContext Morvane::context() {
   WindowContext c{session_ ? &session_->song : nullptr, &host_, &registry_, this, session_};
+  c.dialogs = dialogs_;
   c.screen_class = screen_class_;
   if (const QScreen* screen = QGuiApplication::primaryScreen())
     c.cw = std::max(1, screen->size().width() / 80);

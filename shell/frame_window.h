@@ -45,6 +45,8 @@ class Morvane : public QMainWindow {
   int screen_class() const { return screen_class_; }
   WindowContext context();
   void set_session(session::Session* session) { session_ = session; }
+  // The dialogs the windows made from now on open (the track sheet's track name).
+  void set_dialogs(session::DialogRunner* dialogs) { dialogs_ = dialogs; }
   // Keys no window took (the transport keys), and the frame becoming the active window.
   void set_key_handler(std::function<void(QKeyEvent*)> handler) {
     key_handler_ = std::move(handler);
@@ -105,6 +107,7 @@ class Morvane : public QMainWindow {
   QtHost& host_;
   int screen_class_;
   session::Session* session_ = nullptr;
+  session::DialogRunner* dialogs_ = nullptr;
   std::function<bool()> close_guard_;
   std::function<void(QKeyEvent*)> key_handler_;
   std::function<void()> activation_handler_;

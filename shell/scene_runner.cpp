@@ -95,8 +95,11 @@ int SceneRunner::run(const QStringList& words) {
     for (QAction* a : frame_.menuBar()->actions())
       if (without_mnemonic(a->text()) == without_mnemonic(rest))
         frame_.menuBar()->setActiveAction(a);
+  } else if (verb == "focus") {
+    focus(rest);
   } else if (verb == "key") {
-    press(QKeySequence(rest));
+    // From the loop too: a key may open a dialog.
+    QTimer::singleShot(0, &frame_, [rest] { press(QKeySequence(rest)); });
   } else if (verb == "wait") {
     return rest.toInt();
   } else if (verb == "shot") {
@@ -106,6 +109,16 @@ int SceneRunner::run(const QStringList& words) {
     return -1;
   }
   return STEP_PAUSE_MS;
+}
+
+void SceneRunner::focus(const QString& class_name) {
+  for (QWidget* w : frame_.findChildren<QWidget*>())
+    if (QString(w->metaObject()->className()).endsWith("::" + class_name)) {
+      frame_.activateWindow();
+      w->setFocus();
+      return;
+    }
+  fail("no window of class " + class_name);
 }
 
 void SceneRunner::shot(const QString& name) {

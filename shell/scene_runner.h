@@ -6,6 +6,7 @@
 //   open FILE          load a song (a path relative to the source tree, or "demo")
 //   command 112        run a menu command by id (a dialog it opens stays open)
 //   menu &File         open that menu of the menu bar
+//   focus TrkSheet     give the keyboard to the frame's window of that class
 //   key F2             press keys (a key sequence) in the focused window
 //   wait 300           let the program run for that many milliseconds
 //   shot NAME          write NAME.png of the program's windows to the shots folder
@@ -32,6 +33,7 @@ class SceneRunner : public QObject {
   // Runs one step; returns the milliseconds to wait before the next one.
   int run(const QStringList& words);
   void shot(const QString& name);
+  void focus(const QString& class_name);
   void fail(const QString& why);
 
   Morvane& frame_;

@@ -20,6 +20,7 @@ struct Song;
 }
 namespace session {
 class Session;
+class DialogRunner;
 }
 
 struct WindowContext {
@@ -29,6 +30,8 @@ struct WindowContext {
   QWidget* frame = nullptr;
   // The program's session (engine, undo, edit state ...); null in tests that need none.
   session::Session* session = nullptr;
+  // The program's dialogs (the track sheet's track name); null in tests that need none.
+  session::DialogRunner* dialogs = nullptr;
   // The screen-resolution class chosen at start-up and the frame's unit cw (screen width / 80).
   int screen_class = 5;
   int cw = 8;

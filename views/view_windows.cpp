@@ -4,8 +4,8 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 
+#include "session/dialog_runner.h"
 #include "session/session.h"
-#include "views/track_name_dialog.h"
 #include "views/views_engine_ui.h"
 
 namespace morvane {
@@ -40,7 +40,12 @@ QWidget* make_view_window(const QString& class_name, const WindowContext& contex
     auto* sheet = new views::TrkSheet(s.song, s.engine, parent);
     sheet->run_command = context.run_command;
     sheet->show_help = context.show_help_topic;
-    sheet->ask_name = views::track_name_dialog(sheet);
+    if (session::DialogRunner* dialogs = context.dialogs)
+      sheet->ask_name = [dialogs](int track, std::string_view name) -> std::optional<std::string> {
+        session::TrackNameChoice choice{track, std::string(name)};
+        if (dialogs->track_name(choice) != session::DIALOG_OK) return std::nullopt;
+        return choice.name;
+      };
     ui.sheet = sheet;
     return sheet;
   }

@@ -402,6 +402,10 @@ define("TRKSTATUS", "Track Status", [
     [R(411, "&Mute")],
 ])
 
+define("TRKNAME", "Track Name", [
+    [L("&Name:", 393), E(393, 20)],
+])
+
 define("TRKSELECT", "Track Select", [
     [LB(100, 24, 12)],
 ])

@@ -41,6 +41,7 @@ class QtDialogRunner : public session::DialogRunner {
 
   int track_select(session::TrackChoice& choice) override;
   int track_status(session::TrackStatusChoice& choice) override;
+  int track_name(session::TrackNameChoice& choice) override;
   int links(session::LinkList& list) override;
   int strip(commands::StripSettings& settings) override;
 

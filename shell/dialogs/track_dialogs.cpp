@@ -1,5 +1,5 @@
 // The Track and Tempo menus' small dialogs: track select, track status, strip, meter, and the
-// about box.
+// about box; and the track sheet's track name.
 #include <QLabel>
 #include <cstdio>
 
@@ -47,6 +47,14 @@ int QtDialogRunner::track_status(session::TrackStatusChoice& c) {
   t.add_radios(410, 411, choice);
   if (run(t) != session::DIALOG_OK) return session::DIALOG_CANCEL;
   c.choice = choice;
+  return session::DIALOG_OK;
+}
+
+int QtDialogRunner::track_name(session::TrackNameChoice& c) {
+  std::string name = c.name;
+  DlgDescriptor t{"TRKNAME", {DlgEntry::text_field(393, name, song::TRACK_NAME_BYTES - 1)}};
+  if (run(t) != session::DIALOG_OK) return session::DIALOG_CANCEL;
+  c.name = name;
   return session::DIALOG_OK;
 }
 

@@ -1,7 +1,10 @@
 // The views inside the started program: the frame's transport bar and track sheet are ours,
 // wired to the session; a user opens a MIDI file, solos a track with the keypad and presses F2.
+#include <QApplication>
+#include <QLineEdit>
 #include <QMdiSubWindow>
 #include <QTest>
+#include <QTimer>
 
 #include "shell/frame_commands.h"
 #include "shell/tests/shell_fixture.h"
@@ -74,6 +77,27 @@ class ProgramViewsTest : public QObject {
     post_notice(&p.session().host, ViewNotice::refresh(ALL_TRACKS, true));
     QCOMPARE(sheet->state().top_track, 10);
     QCOMPARE(sheet->state().cur_column, int(COL_PAN));
+  }
+
+  // Enter on the Name column asks for the name in the program's own Track Name dialog.
+  void enter_on_the_name_column_renames_through_the_dialog() {
+    morvane::testing::StartedProgram p;
+    QCOMPARE(p.start(), StartResult::Ok);
+    auto* sheet = p.frame().findChild<TrkSheet*>();
+    QVERIFY(sheet);
+    QString caption;
+    QTimer::singleShot(0, [&caption] {
+      QWidget* dialog = QApplication::activeModalWidget();
+      if (!dialog) return;
+      caption = dialog->windowTitle();
+      auto* edit = dialog->findChild<QLineEdit*>();
+      if (edit) edit->setText("Lead Vox");
+      QTest::keyClick(dialog, Qt::Key_Return);
+    });
+    QTest::keyClick(sheet, Qt::Key_Return);
+    QCOMPARE(caption, QString("Track Name"));
+    QCOMPARE(std::string(song::text_field(p.session().song.trkinfo[0].name)),
+             std::string("Lead Vox"));
   }
 };
 

@@ -115,6 +115,30 @@ class MenuDialogsTest : public QObject {
     QCOMPARE(song.seqinfo.start_time, song::bbt_to_ticks(song, {5, 3, 0}));
   }
 
+  // The track sheet's Name column: the name shown, twenty characters that take more than the
+  // field's 20 bytes refused with the field selected, Cancel keeping the old one.
+  void track_name_takes_twenty_bytes() {
+    SessionUnderTest s;
+    session::TrackNameChoice choice{3, "Bass"};
+    QString shown;
+    DialogWatch watch([&](TemplateDialog& d) {
+      shown = d.windowTitle() + ": " + text_of(d, 393);
+      type(d, 393, "Chœur de Saint-Denis");
+      click(d, IDOK);
+      QVERIFY(d.isVisible());
+      QCOMPARE(focused_id(d), 393);
+      type(d, 393, "Lead Vox");
+      click(d, IDOK);
+    });
+    QCOMPARE(s.runner->track_name(choice), int(session::DIALOG_OK));
+    QCOMPARE(shown, QString("Track Name: Bass"));
+    QCOMPARE(s.host.texts(), std::vector<std::string>{"Invalid Entry."});
+    QCOMPARE(choice.name, std::string("Lead Vox"));
+    DialogWatch cancel([](TemplateDialog& d) { click(d, IDCANCEL); });
+    QCOMPARE(s.runner->track_name(choice), int(session::DIALOG_CANCEL));
+    QCOMPARE(choice.name, std::string("Lead Vox"));
+  }
+
   void metronome_and_channel_filter_store_their_settings() {
     SessionUnderTest s;
     song::SeqInfo& info = s.session->song.seqinfo;
