@@ -46,7 +46,8 @@ class BackgroundBackend : public Backend {
   std::mutex m_;
   std::condition_variable started_cv_;
   std::vector<Held> held_;
-  bool hand_over_failed_ = false;
+  bool usable_ = false;              // the device is up and available
+  bool hand_over_failed_ = false;    // it failed on one of the held messages
   std::unique_ptr<Backend> device_;  // set once, before started_
   std::atomic<bool> started_{false};
   std::once_flag begun_;
@@ -72,7 +73,8 @@ void BackgroundBackend::run() {
   pthread_setname_np(pthread_self(), "midimux-start");
   std::unique_ptr<Backend> device = make_();
   std::lock_guard lock(m_);
-  if (device->available())
+  usable_ = device->available();
+  if (usable_)
     for (const Held& h : held_)
       if (!device->send(h.local, h.bytes.data(), h.bytes.size())) {
         hand_over_failed_ = true;
@@ -92,6 +94,7 @@ bool BackgroundBackend::send(int local, const uint8_t* bytes, size_t n) {
       return true;
     }
   }
+  if (!usable_) return true;  // dropped, as the driver drops what goes to an unavailable output
   return !hand_over_failed_ && device_->send(local, bytes, n);
 }
 
