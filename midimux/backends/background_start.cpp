@@ -19,7 +19,7 @@ class BackgroundBackend : public Backend {
 
   const char* kind() const override { return kind_; }
   bool available() const override { return !started() || device_->available(); }
-  std::string reason() const override { return started() ? device_->reason() : starting_note_; }
+  std::string reason() const override { return started() ? device_->reason() : std::string(); }
   int output_count() const override { return static_cast<int>(names_.size()); }
   std::string output_name(int local) const override { return names_.at(local); }
   bool send(int local, const uint8_t* bytes, size_t n) override;
@@ -40,7 +40,6 @@ class BackgroundBackend : public Backend {
 
   const char* kind_;
   const std::vector<std::string> names_;
-  const std::string starting_note_;
   std::function<std::unique_ptr<Backend>()> make_;
 
   std::mutex m_;
@@ -55,10 +54,7 @@ class BackgroundBackend : public Backend {
 };
 
 BackgroundBackend::BackgroundBackend(BackgroundStart start)
-    : kind_(start.kind),
-      names_(std::move(start.output_names)),
-      starting_note_(std::move(start.starting_note)),
-      make_(std::move(start.make)) {}
+    : kind_(start.kind), names_(std::move(start.output_names)), make_(std::move(start.make)) {}
 
 BackgroundBackend::~BackgroundBackend() {
   begin_start();  // so that whatever the device holds is released by its own destructor

@@ -20,7 +20,6 @@ namespace morvane::midimux {
 struct BackgroundStart {
   const char* kind;
   std::vector<std::string> output_names;
-  std::string starting_note;                       // the reason given while it starts
   std::function<std::unique_ptr<Backend>()> make;  // runs on the starting thread; never null
 };
 

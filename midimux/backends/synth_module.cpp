@@ -65,9 +65,7 @@ std::unique_ptr<Backend> start_synth(const Config& cfg, bool virtual_clock) {
 std::unique_ptr<Backend> make_synth_backend(const Config& cfg, bool virtual_clock) {
   if (virtual_clock) return start_synth(cfg, true);
   return start_in_background(
-      {"synth", {SYNTH_OUTPUT_NAME}, "loading the SoundFont " + cfg.soundfont, [cfg] {
-         return start_synth(cfg, false);
-       }});
+      {"synth", {SYNTH_OUTPUT_NAME}, [cfg] { return start_synth(cfg, false); }});
 }
 
 }  // namespace morvane::midimux

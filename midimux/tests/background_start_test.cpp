@@ -67,7 +67,7 @@ class SlowStart : public ::testing::Test {
   // The first output starts in the background when the test lets it.
   void open_recorder(std::string failure = {}) {
     open([this, failure] {
-      return start_in_background({"synth", {"Slow synth"}, "warming up", [this, failure] {
+      return start_in_background({"synth", {"Slow synth"}, [this, failure] {
                                     go.wait();
                                     return std::make_unique<Recorder>(
                                         played, [this] { return core->now_us(); }, failure);
