@@ -90,7 +90,7 @@ void Engine::StartRecording() {
   sysex_bytes_.clear();
   recording_ = true;
   record_track_ = track;
-  ring_clear(seq_input.header());
+  ring_clear(seq_input_.header());
   // StartRun cues from here: it locates the driver at song_pos and fills the queue, with
   // the record track played as an empty track unless overdub or punch is on.
   MarkPositionDirty();
@@ -107,7 +107,7 @@ void Engine::abandon_recording() {
 // One message of the input ring into record: its length, 0 when the ring holds no whole
 // message, -1 when system exclusive data bytes come next (nothing consumed then).
 int Engine::read_message(Event& record) {
-  MxBlockHeader* ring = seq_input.header();
+  MxBlockHeader* ring = seq_input_.header();
   uint8_t status = 0;
   if (!ring_peek(ring, status)) return 0;
   if (status < 0x80) return -1;
@@ -154,7 +154,7 @@ void Engine::finish_sysex_input() {
 
 void Engine::RecordInput() {
   if (!ready_) return;
-  MxBlockHeader* ring = seq_input.header();
+  MxBlockHeader* ring = seq_input_.header();
   for (;;) {
     Event record{};
     const int n = read_message(record);
@@ -183,7 +183,7 @@ void Engine::RecordInput() {
 
 void Engine::input_to_commands() {
   if (!ready_) return;
-  MxBlockHeader* ring = seq_input.header();
+  MxBlockHeader* ring = seq_input_.header();
   for (;;) {
     Event r{};
     const int n = read_message(r);

@@ -168,7 +168,7 @@ void Engine::Prefill() {
   CueToPosition();
   // Both indices are the program's to reset only while the driver is not reading; a driver
   // that moves the song while running empties its queue itself before it says so.
-  if (!running()) ring_clear(seq_output.header());
+  if (!running()) ring_clear(seq_output_.header());
   FeedQueue();
   pos_dirty_ = false;
   idle_ticks_ = 0;
@@ -177,8 +177,8 @@ void Engine::Prefill() {
 
 bool Engine::queue_end_record(int track, uint32_t time) {
   const Event end = song::end_event(time);
-  return driver->send(seq_handle, reinterpret_cast<const uint8_t*>(&end),
-                      song.trkinfo[track].port) != 0;
+  return driver_->send(seq_handle_, reinterpret_cast<const uint8_t*>(&end),
+                       song.trkinfo[track].port) != 0;
 }
 
 // The selected track stands at its DATA_END. False when the queue is full.
@@ -231,7 +231,7 @@ Engine::Fed Engine::feed_event(int track) {
     return Fed::Full;
   }
   const Event out = queued_copy(e, time, t);
-  if (!driver->send(seq_handle, reinterpret_cast<const uint8_t*>(&out), t.port)) return Fed::Full;
+  if (!driver_->send(seq_handle_, reinterpret_cast<const uint8_t*>(&out), t.port)) return Fed::Full;
   ++pi.cursor;
   return Fed::Next;
 }
@@ -307,7 +307,7 @@ bool Engine::write_sysex(int track, const Event& e, uint32_t time) {
                              static_cast<uint8_t>(time >> 8),
                              static_cast<uint8_t>(time >> 16),
                              static_cast<uint8_t>(time >> 24)};
-  if (!ring_write(seq_output.header(), header)) return false;
+  if (!ring_write(seq_output_.header(), header)) return false;
   stream_ = {e.sysex_ref(), 0, 0, port};
   return true;
 }
@@ -315,7 +315,7 @@ bool Engine::write_sysex(int track, const Event& e, uint32_t time) {
 // Streams the data of the pending system exclusive message, then its trailer. False when
 // the queue filled first; the next call goes on where this one stopped.
 bool Engine::stream_sysex() {
-  MxBlockHeader* ring = seq_output.header();
+  MxBlockHeader* ring = seq_output_.header();
   if (stream_.stage < 2) {
     stream_.stage = 1;
     while (song.sysex.valid(stream_.block)) {
@@ -335,7 +335,7 @@ bool Engine::stream_sysex() {
 }
 
 void Engine::LocateDriver() {
-  if (ready_ && pos_dirty_) driver->locate(static_cast<int32_t>(song_pos_));
+  if (ready_ && pos_dirty_) driver_->locate(static_cast<int32_t>(song_pos_));
 }
 
 int Engine::StartRun() {
@@ -346,19 +346,19 @@ int Engine::StartRun() {
   if (drop_pending(MX_NOTIFY_MOVED) > 0) MarkPositionDirty();
   if (pos_dirty_) {
     own_locate_ = true;
-    driver->locate(static_cast<int32_t>(song_pos_));
+    driver_->locate(static_cast<int32_t>(song_pos_));
     MarkPositionDirty();
     Prefill();
   }
-  const int32_t unit = driver->get_param(MX_PARAM_BEAT_TICKS);
+  const int32_t unit = driver_->get_param(MX_PARAM_BEAT_TICKS);
   counter_unit_ = unit > 0 ? static_cast<uint32_t>(unit) : 480;
   shown_pos_ = 0xFFFFFFFF;
   // Everything sent at once above must be out before the first queued event. With timers
   // the program's thread goes on while the direct ring drains and a timer step starts the
   // driver; a host without timers (the command line) waits here. A driver that never drains
   // its direct ring is not waited for beyond two seconds.
-  if (ring_empty(direct_output.header()) || !host().has_timers()) {
-    for (int waited = 0; !ring_empty(direct_output.header()) && waited < DRAIN_LIMIT_MS; ++waited)
+  if (ring_empty(direct_output_.header()) || !host().has_timers()) {
+    for (int waited = 0; !ring_empty(direct_output_.header()) && waited < DRAIN_LIMIT_MS; ++waited)
       std::this_thread::sleep_for(std::chrono::milliseconds(1));
     return start_driver();
   }
@@ -370,7 +370,7 @@ int Engine::StartRun() {
 
 void Engine::drain_step() {
   drain_waited_ += DRAIN_STEP_MS;
-  if (!ring_empty(direct_output.header()) && drain_waited_ < DRAIN_LIMIT_MS) return;
+  if (!ring_empty(direct_output_.header()) && drain_waited_ < DRAIN_LIMIT_MS) return;
   cancel_pending_start();
   if (!start_driver() && recording_) abandon_recording();
 }
@@ -382,14 +382,14 @@ void Engine::cancel_pending_start() {
 }
 
 int Engine::start_driver() {
-  if (driver->start()) return 1;
+  if (driver_->start()) return 1;
   host().beep();
   return 0;
 }
 
 void Engine::StopRun() {
   cancel_pending_start();
-  if (ready_ && (running() || recording_)) driver->stop();
+  if (ready_ && (running() || recording_)) driver_->stop();
 }
 
 void Engine::Rewind() {
@@ -399,7 +399,7 @@ void Engine::Rewind() {
   if (s.start_on) {
     SetSongPosition(s.start_time);
     Chase();
-    if (ready_) driver->locate(static_cast<int32_t>(s.start_time));
+    if (ready_) driver_->locate(static_cast<int32_t>(s.start_time));
     MarkPositionDirty();
   } else {
     RewindToZero();
@@ -410,7 +410,7 @@ void Engine::Rewind() {
 void Engine::RewindToZero() {
   if (running()) return;
   ResetPlayCursors();
-  if (ready_) driver->reset();
+  if (ready_) driver_->reset();
   // The driver's queue is empty now: the next start must fill it again.
   MarkPositionDirty();
   redraw(Field::All);
@@ -440,7 +440,7 @@ void Engine::position_report(int32_t position) {
     }
     feeding_busy_ = false;
   }
-  if (ready_) driver->ack_position(seq_handle);
+  if (ready_) driver_->ack_position(seq_handle_);
 }
 
 void Engine::position_moved(int32_t position) {
@@ -448,27 +448,10 @@ void Engine::position_moved(int32_t position) {
     song_pos_ = static_cast<uint32_t>(position);
     MarkPositionDirty();
     Prefill();
-    RecomputeTrackPositions();
     post_notice(song.host, ViewNotice::at_position(static_cast<uint32_t>(position)));
     redraw(Field::All);
   }
   own_locate_ = false;
-}
-
-void Engine::RecomputeTrackPositions() {
-  for (int i = 0; i < song::NUM_TRACKS; ++i) {
-    const PatInfo& p = song.patinfo[i];
-    if (!p.begaddr()) {
-      ReportAssertion(host(), "event != 0", "SEQ", 778);
-      track_pos_[i] = 0;
-      continue;
-    }
-    const Event* begin = p.begaddr();
-    const Event* end = begin + p.num_events - 1;
-    const Event* first = std::partition_point(
-        begin, end, [&](const Event& e) { return !e.is_end() && e.time < song_pos_; });
-    track_pos_[i] = static_cast<uint32_t>(first - begin);
-  }
 }
 
 }  // namespace morvane::engine

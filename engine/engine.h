@@ -155,8 +155,6 @@ class Engine : public song::EngineLink {
 
   // song::EngineLink
   void MarkPositionDirty() override;
-  void reset_track_position(int track) override { track_pos_[track] = 0; }
-  void reset_track_positions() override { track_pos_.fill(0); }
   bool recording() const override { return recording_; }
   uint32_t song_position() const override { return song_pos_; }
 
@@ -189,8 +187,6 @@ class Engine : public song::EngineLink {
   void SetSongPosition(uint32_t ticks) { song_pos_ = ticks; }
   // The play cursors are stale: the next start cues them from the song position again.
   bool position_dirty() const { return pos_dirty_; }
-  // Each track's index of its first event at or after the song position.
-  uint32_t track_position(int track) const { return track_pos_[track]; }
   void ResetPlayCursors();
   void CueToPosition();
   void Prefill();
@@ -202,7 +198,6 @@ class Engine : public song::EngineLink {
   void StopRun();
   void Rewind();
   void RewindToZero();
-  void RecomputeTrackPositions();
   void InstallTempoMap();
 
   // Recording.
@@ -274,26 +269,23 @@ class Engine : public song::EngineLink {
   int input_count() const;
   void set_thru(int input, int channel, int port);
   void thru_off(int input);
-  // Whether MIDI input is echoed to the outputs (driver parameter 9).
+  // Whether MIDI input is echoed to the outputs (driver parameter 9); set_echo keeps it in
+  // the song's settings and, with a driver, tells the driver.
   bool echo_on() const;
+  void set_echo(bool on);
 
   // Note audition.
   void AuditionNote(int track, int port, const Event& event);
   void StopAudition();
 
-  song::Song& song;
+  // Set-once wiring the session does (see the top of this file).
+  song::Song& song;  // the song played and recorded into; given at construction
   Host& host() { return *song.host; }
-  EngineUi* ui = nullptr;
+  EngineUi* ui = nullptr;  // the transport bar, the Tempo dialog and the track sheet's rows
   // The program's undo file; recording and Tap Tempo take their snapshots in it.
   song::UndoFile* undo = nullptr;
   // Called from any thread when a notification has been queued.
   std::function<void()> on_notification_waiting;
-
-  // Driver and blocks.
-  std::shared_ptr<Driver> driver;
-  int seq_handle = 0;
-  int direct_handle = 0;
-  SharedBlock seq_input, seq_output, direct_input, direct_output;
 
  private:
   friend class EngineProbe;  // the engine's tests set up states no operation reaches
@@ -388,9 +380,8 @@ class Engine : public song::EngineLink {
   bool end_reached_ = false;    // every track has queued its last event
   bool sysex_pending_ = false;  // a system exclusive message is still streaming out
   bool feeding_busy_ = false;   // a position report is topping up the queue
-  std::array<uint32_t, song::NUM_TRACKS> track_pos_{};  // see track_position
-  bool tempo_owned_ = false;                            // see tempo_map_owned
-  int record_track_ = -1;  // the track the take goes to; -1 while nothing records
+  bool tempo_owned_ = false;    // see tempo_map_owned
+  int record_track_ = -1;       // the track the take goes to; -1 while nothing records
 
   // Recording state.
   std::vector<Event> take_;           // the records of the take so far
@@ -414,6 +405,14 @@ class Engine : public song::EngineLink {
     uint8_t status = 0, key = 0;
     int port = 0;
   } audition_;
+
+  // The driver, its two ports and the blocks each port shares with it: the sequencer's
+  // input ring brings MIDI input, its output ring is the play queue; a start waits for the
+  // direct port's output ring to drain.
+  std::shared_ptr<Driver> driver_;
+  int seq_handle_ = 0;
+  int direct_handle_ = 0;
+  SharedBlock seq_input_, seq_output_, direct_input_, direct_output_;
 
   std::mutex queue_mutex_;
   std::deque<Notification> queue_;

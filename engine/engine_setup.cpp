@@ -35,51 +35,51 @@ void Engine::MarkPositionDirty() {
 }
 
 bool Engine::running() const {
-  return ready_ && driver->get_param(MX_PARAM_RUNNING) != 0;
+  return ready_ && driver_->get_param(MX_PARAM_RUNNING) != 0;
 }
 
 // Undoes what OpenEngine acquired, last first; each port is closed once.
 void Engine::release_open_steps() {
-  if (direct_handle) driver->close(direct_handle);
-  direct_output.release();
-  direct_input.release();
-  if (seq_handle) driver->close(seq_handle);
-  seq_output.release();
-  seq_input.release();
-  seq_handle = direct_handle = 0;
-  driver.reset();
+  if (direct_handle_) driver_->close(direct_handle_);
+  direct_output_.release();
+  direct_input_.release();
+  if (seq_handle_) driver_->close(seq_handle_);
+  seq_output_.release();
+  seq_input_.release();
+  seq_handle_ = direct_handle_ = 0;
+  driver_.reset();
 }
 
 int Engine::OpenEngine(const DriverLoader& load) {
   const auto fail = [&](int message) {
-    if (driver) release_open_steps();
+    if (driver_) release_open_steps();
     ShowMessage(host(), message);
     return 0;
   };
   if (ready_) return 1;
-  driver = load ? load() : nullptr;
-  if (!driver) return fail(MSG_NO_LIBRARY);
-  if (!seq_input.allocate(MX_SEQ_INPUT_BYTES, MX_SEQ_INPUT_CAPACITY)) return fail(MSG_INPUT_BLOCK);
-  if (!seq_output.allocate(MX_SEQ_OUTPUT_BYTES, MX_SEQ_OUTPUT_CAPACITY))
+  driver_ = load ? load() : nullptr;
+  if (!driver_) return fail(MSG_NO_LIBRARY);
+  if (!seq_input_.allocate(MX_SEQ_INPUT_BYTES, MX_SEQ_INPUT_CAPACITY)) return fail(MSG_INPUT_BLOCK);
+  if (!seq_output_.allocate(MX_SEQ_OUTPUT_BYTES, MX_SEQ_OUTPUT_CAPACITY))
     return fail(MSG_OUTPUT_BLOCK);
-  const int seq = driver->open(notify_callback, this, MX_KIND_SEQUENCER, seq_input.header(),
-                               seq_output.header());
+  const int seq = driver_->open(notify_callback, this, MX_KIND_SEQUENCER, seq_input_.header(),
+                                seq_output_.header());
   if (seq < MX_HANDLE_MIN) return fail(MSG_NO_PORT);
-  seq_handle = seq;
-  song.seqinfo.echo = static_cast<uint16_t>(driver->get_param(MX_PARAM_ECHO));
-  if (!direct_input.allocate(MX_DIRECT_INPUT_BYTES, MX_DIRECT_INPUT_CAPACITY))
+  seq_handle_ = seq;
+  song.seqinfo.echo = static_cast<uint16_t>(driver_->get_param(MX_PARAM_ECHO));
+  if (!direct_input_.allocate(MX_DIRECT_INPUT_BYTES, MX_DIRECT_INPUT_CAPACITY))
     return fail(MSG_INPUT_BLOCK);
-  if (!direct_output.allocate(MX_DIRECT_OUTPUT_BYTES, MX_DIRECT_OUTPUT_CAPACITY))
+  if (!direct_output_.allocate(MX_DIRECT_OUTPUT_BYTES, MX_DIRECT_OUTPUT_CAPACITY))
     return fail(MSG_OUTPUT_BLOCK);
-  const int direct = driver->open(notify_callback, this, MX_KIND_DIRECT, direct_input.header(),
-                                  direct_output.header());
+  const int direct = driver_->open(notify_callback, this, MX_KIND_DIRECT, direct_input_.header(),
+                                   direct_output_.header());
   if (direct < MX_HANDLE_MIN) return fail(MSG_NO_PORT);
-  direct_handle = direct;
+  direct_handle_ = direct;
   // The song keeps the conductor in the tempo block from its start, so the driver can be
   // given it as it is.
   if (!song.tempo_block) return fail(MSG_TEMPO_BLOCK);
   ready_ = true;
-  song.driver = driver.get();
+  song.driver = driver_.get();
   return 1;
 }
 
@@ -91,7 +91,7 @@ int Engine::InitEngineSettings() {
     const song::SeqInfo initial = song::initial_seqdefaults();
     d = initial;
     const auto param_or = [&](int param, uint16_t low, uint16_t high, uint16_t fallback) {
-      const int32_t v = driver->get_param(param);
+      const int32_t v = driver_->get_param(param);
       return v >= low && v <= high ? static_cast<uint16_t>(v) : fallback;
     };
     d.tempo = param_or(MX_PARAM_TEMPO, 1, 300, initial.tempo);
@@ -115,12 +115,12 @@ void Engine::ApplySettings(const song::SeqInfo& record) {
 void Engine::SendSettings(const song::SeqInfo& r) {
   if (!ready_) return;
   const uint16_t unit = r.beat_unit ? r.beat_unit : 4;
-  driver->set_param(MX_PARAM_TEMPO, r.tempo);
-  driver->set_param(MX_PARAM_BEATS, r.beats);
-  driver->set_param(MX_PARAM_CLICK_SOUND, r.click_sound);
-  driver->set_param(MX_PARAM_BEAT_TICKS, song::WHOLE_NOTE_TICKS / unit);
-  driver->set_param(MX_PARAM_CLICK_ACCENT, r.click_accent);
-  driver->set_param(MX_PARAM_LEADIN_BEATS, r.leadin_beats);
+  driver_->set_param(MX_PARAM_TEMPO, r.tempo);
+  driver_->set_param(MX_PARAM_BEATS, r.beats);
+  driver_->set_param(MX_PARAM_CLICK_SOUND, r.click_sound);
+  driver_->set_param(MX_PARAM_BEAT_TICKS, song::WHOLE_NOTE_TICKS / unit);
+  driver_->set_param(MX_PARAM_CLICK_ACCENT, r.click_accent);
+  driver_->set_param(MX_PARAM_LEADIN_BEATS, r.leadin_beats);
   song::set_initial_tempo(song, r.tempo);
   song::set_song_meter(song, r.beats, unit);
 }
@@ -128,7 +128,7 @@ void Engine::SendSettings(const song::SeqInfo& r) {
 void Engine::CloseEngine() {
   if (!ready_) return;
   StopAudition();
-  if (running()) driver->stop();
+  if (running()) driver_->stop();
   ready_ = false;
   song.driver = nullptr;
   if (song.host) host().stop_timer(ENGINE_TIMER);
@@ -150,29 +150,29 @@ void Engine::engine_timer_tick() {
 
 void Engine::InstallTempoMap() {
   if (!ready_) return;
-  tempo_owned_ = driver->set_tempo_map(seq_handle, song.tempo_block->header()) != 0;
+  tempo_owned_ = driver_->set_tempo_map(seq_handle_, song.tempo_block->header()) != 0;
 }
 
 int Engine::output_count() const {
-  return ready_ ? driver->get_param(MX_PARAM_OUTPUTS) : 0;
+  return ready_ ? driver_->get_param(MX_PARAM_OUTPUTS) : 0;
 }
 
 int Engine::input_count() const {
-  return ready_ ? std::clamp<int32_t>(driver->get_param(MX_PARAM_INPUTS), 0, 256) : 0;
+  return ready_ ? std::clamp<int32_t>(driver_->get_param(MX_PARAM_INPUTS), 0, 256) : 0;
 }
 
 void Engine::set_thru(int input, int channel, int port) {
   if (!ready_) return;
-  driver->thru_channel(input, channel);
-  driver->thru_port(input, port);
+  driver_->thru_channel(input, channel);
+  driver_->thru_port(input, port);
 }
 
 void Engine::thru_off(int input) {
-  if (ready_) driver->thru_channel(input, -1);
+  if (ready_) driver_->thru_channel(input, -1);
 }
 
 bool Engine::echo_on() const {
-  return ready_ && driver->get_param(MX_PARAM_ECHO) != 0;
+  return ready_ && driver_->get_param(MX_PARAM_ECHO) != 0;
 }
 
 }  // namespace morvane::engine

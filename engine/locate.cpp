@@ -36,26 +36,26 @@ void Engine::go_to_last_event() {
   uint32_t last = 0;
   for (const song::PatInfo& p : song.patinfo) last = std::max(last, uint32_t{p.end_record()->time});
   locate_to(last);
-  if (ready_ && !running()) driver->locate(static_cast<int32_t>(song_pos_));
+  if (ready_ && !running()) driver_->locate(static_cast<int32_t>(song_pos_));
 }
 
 void Engine::go_to_track_end(int track) {
   if (track < 0 || track >= song::NUM_TRACKS) return;
   locate_to(song.patinfo[track].end_record()->time);
-  if (ready_ && !running()) driver->locate(static_cast<int32_t>(song_pos_));
+  if (ready_ && !running()) driver_->locate(static_cast<int32_t>(song_pos_));
 }
 
 void Engine::locate_bbt(song::Bbt position) {
   locate_to(song::bbt_to_ticks(song, position));
-  if (ready_ && !running()) driver->locate(static_cast<int32_t>(song_pos_));
+  if (ready_ && !running()) driver_->locate(static_cast<int32_t>(song_pos_));
 }
 
 void Engine::locate_smpte(song::Smpte time) {
   if (!ready_ || running()) return;
   const uint32_t fps = song::frame_rate(smpte_rate_);
   const uint32_t frames = song::smpte_to_frames(fps, time);
-  driver->locate_ms(static_cast<int32_t>(frames * (1000.0 / fps)));
-  SetSongPosition(static_cast<uint32_t>(driver->get_param(MX_PARAM_COUNTER)));
+  driver_->locate_ms(static_cast<int32_t>(frames * (1000.0 / fps)));
+  SetSongPosition(static_cast<uint32_t>(driver_->get_param(MX_PARAM_COUNTER)));
   MarkPositionDirty();
   redraw(Field::Counters);
   post_notice(song.host, ViewNotice::at_position(song_pos_));

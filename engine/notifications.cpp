@@ -84,7 +84,7 @@ int Engine::handle_notification(uint32_t message, uint32_t wparam, int32_t lpara
       position_moved(lparam);
       break;
     case MX_NOTIFY_TEMPO_TAKEN:
-      if (ready_) driver->set_tempo_map(seq_handle, nullptr);
+      if (ready_) driver_->set_tempo_map(seq_handle_, nullptr);
       tempo_owned_ = false;
       return 1;
     case MX_NOTIFY_PARAM:
@@ -162,7 +162,7 @@ void Engine::parameter_changed(uint32_t param, int32_t value) {
 // the user is told which output went silent.
 void Engine::output_failed(int32_t port) {
   char name[26] = {};
-  if (driver->output_name(name, port) < 0) name[0] = '\0';
+  if (driver_->output_name(name, port) < 0) name[0] = '\0';
   std::string text = "MIDI output " + std::to_string(port + 1);
   if (name[0]) text += std::string(" (") + name + ")";
   text += " stopped working and was closed. Playing goes on on the other outputs.";

@@ -9,9 +9,9 @@ MetronomeOptions Engine::metronome_options() {
   MetronomeOptions o{s.click_accent, s.click_record,  s.click_play, s.click_sound,
                      s.leadin_beats, s.leadin_record, s.leadin_play};
   if (ready_) {
-    o.click_accent = static_cast<uint16_t>(driver->get_param(MX_PARAM_CLICK_ACCENT));
-    o.click_sound = static_cast<uint16_t>(driver->get_param(MX_PARAM_CLICK_SOUND));
-    o.leadin_beats = static_cast<uint16_t>(driver->get_param(MX_PARAM_LEADIN_BEATS));
+    o.click_accent = static_cast<uint16_t>(driver_->get_param(MX_PARAM_CLICK_ACCENT));
+    o.click_sound = static_cast<uint16_t>(driver_->get_param(MX_PARAM_CLICK_SOUND));
+    o.leadin_beats = static_cast<uint16_t>(driver_->get_param(MX_PARAM_LEADIN_BEATS));
   }
   return o;
 }
@@ -26,13 +26,13 @@ void Engine::apply_metronome_options(const MetronomeOptions& o) {
   s.leadin_record = o.leadin_record;
   s.leadin_play = o.leadin_play;
   if (!ready_) return;
-  driver->set_param(MX_PARAM_CLICK_ACCENT, s.click_accent);
-  driver->set_param(MX_PARAM_CLICK_SOUND, s.click_sound);
+  driver_->set_param(MX_PARAM_CLICK_ACCENT, s.click_accent);
+  driver_->set_param(MX_PARAM_CLICK_SOUND, s.click_sound);
   if (running()) {
     const bool click = recording_ ? s.click_record : s.click_play;
-    driver->set_param(MX_PARAM_CLICK_ON, click ? 1 : 0);
+    driver_->set_param(MX_PARAM_CLICK_ON, click ? 1 : 0);
   }
-  driver->set_param(MX_PARAM_LEADIN_BEATS, s.leadin_beats);
+  driver_->set_param(MX_PARAM_LEADIN_BEATS, s.leadin_beats);
 }
 
 ControlsOptions Engine::controls_options() {
@@ -81,9 +81,12 @@ void Engine::set_smpte_display(int rate, int absolute) {
 }
 
 void Engine::toggle_echo() {
-  if (!ready_) return;
-  song.seqinfo.echo = driver->get_param(MX_PARAM_ECHO) == 0 ? 1 : 0;
-  driver->set_param(MX_PARAM_ECHO, song.seqinfo.echo);
+  if (ready_) set_echo(!echo_on());
+}
+
+void Engine::set_echo(bool on) {
+  song.seqinfo.echo = on ? 1 : 0;
+  if (ready_) driver_->set_param(MX_PARAM_ECHO, song.seqinfo.echo);
 }
 
 void Engine::toggle_record_tempo() {

@@ -20,12 +20,12 @@ uint8_t data_byte(int value) {
 
 void Engine::send_direct(uint8_t status, uint8_t data1, uint8_t data2, int port) {
   const uint8_t message[3] = {status, data_byte(data1), data_byte(data2)};
-  driver->send(direct_handle, message, port);
+  driver_->send(direct_handle_, message, port);
 }
 
 // Every channel of every output back to its resting controllers.
 void Engine::zero_controllers() {
-  const int outputs = std::clamp<int32_t>(driver->get_param(MX_PARAM_OUTPUTS), 0, 256);
+  const int outputs = std::clamp<int32_t>(driver_->get_param(MX_PARAM_OUTPUTS), 0, 256);
   for (int port = 0; port < outputs; ++port) {
     for (uint8_t n = 0; n < 16; ++n) {
       send_direct(0xB0 + n, 0x79, 0x00, port);

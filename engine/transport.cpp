@@ -36,10 +36,10 @@ int transport_button_key(int button) {
 
 void Engine::pause_key() {
   if (running()) {
-    driver->stop();
+    driver_->stop();
     paused_ = true;
   } else if (paused_ && ready_) {
-    driver->start();
+    driver_->start();
     paused_ = false;
   }
 }
@@ -47,15 +47,15 @@ void Engine::pause_key() {
 // 'p' and 'f': a second press stops, or ends fast forward; otherwise the run starts.
 bool Engine::play_key(bool fast) {
   if (recording_ || (!fast && disable_playback_)) return false;
-  const int32_t ff = ready_ ? driver->get_param(MX_PARAM_FAST_FORWARD) : 0;
+  const int32_t ff = ready_ ? driver_->get_param(MX_PARAM_FAST_FORWARD) : 0;
   if (ff > 1) {
-    if (running()) driver->end_fast_forward();
+    if (running()) driver_->end_fast_forward();
   } else if (running() && !fast) {
     TransportKey('s');
   } else {
     SetRunParams(false);
     StartRun();
-    if (fast && ready_) driver->fast_forward();
+    if (fast && ready_) driver_->fast_forward();
   }
   return true;
 }
@@ -79,7 +79,7 @@ void Engine::stop_key() {
   // A paused recording is resumed and then stopped, so that it ends (and is offered for
   // keeping) like any other.
   if (paused_) {
-    if (ready_) driver->start();
+    if (ready_) driver_->start();
     paused_ = false;
   }
   StopRun();
@@ -132,9 +132,9 @@ void Engine::SetRunParams(bool recording_run) {
   if (!ready_) return;
   const song::SeqInfo& s = song.seqinfo;
   const bool click = recording_run ? s.click_record : s.click_play;
-  driver->set_param(MX_PARAM_CLICK_ON, click ? 1 : 0);
-  driver->set_param(MX_PARAM_LEADIN_ON, recording_run ? s.leadin_record : s.leadin_play);
-  driver->set_param(MX_PARAM_LEADIN_BEATS, s.leadin_beats);
+  driver_->set_param(MX_PARAM_CLICK_ON, click ? 1 : 0);
+  driver_->set_param(MX_PARAM_LEADIN_ON, recording_run ? s.leadin_record : s.leadin_play);
+  driver_->set_param(MX_PARAM_LEADIN_BEATS, s.leadin_beats);
   skip_click_ = 2;
   skip_leadin_ = 2;
 }
@@ -142,13 +142,9 @@ void Engine::SetRunParams(bool recording_run) {
 void Engine::StopHandling() {
   // A pause ends the driver's run too; the recording goes on, so nothing else happens (an
   // auto-rewind here would move a paused recording back to the start).
-  if (paused_) {
-    RecomputeTrackPositions();
-    return;
-  }
+  if (paused_) return;
   FinishRecording();
   SetButtonDown(BUTTON_STOP);
-  RecomputeTrackPositions();
   if (song.seqinfo.auto_rewind) {
     TransportKey('w');
   } else {
@@ -238,8 +234,8 @@ std::optional<std::string> Engine::bbt_counter_text() {
 
 std::optional<std::string> Engine::smpte_counter_text() {
   const uint32_t fps = song::frame_rate(smpte_rate_);
-  const bool external = ready_ && driver->get_param(MX_PARAM_SYNC_SOURCE) == 2;
-  const uint32_t frames = external ? static_cast<uint32_t>(driver->get_param(
+  const bool external = ready_ && driver_->get_param(MX_PARAM_SYNC_SOURCE) == 2;
+  const uint32_t frames = external ? static_cast<uint32_t>(driver_->get_param(
                                          smpte_absolute_ ? MX_PARAM_SMPTE_ABS : MX_PARAM_SMPTE_REL))
                                    : song::ticks_to_frames(song, song_pos_, fps);
   const uint32_t seconds = frames / fps;
@@ -254,14 +250,14 @@ void Engine::forget_shown_counters() {
 }
 
 std::string Engine::counter_notification_text() {
-  const uint32_t value = ready_ ? static_cast<uint32_t>(driver->get_param(MX_PARAM_COUNTER)) : 0;
+  const uint32_t value = ready_ ? static_cast<uint32_t>(driver_->get_param(MX_PARAM_COUNTER)) : 0;
   char text[24];
   std::snprintf(text, sizeof text, "%-10u", value / (counter_unit_ ? counter_unit_ : 1) + 1);
   return text;
 }
 
 std::string Engine::sync_text() {
-  switch (ready_ ? driver->get_param(MX_PARAM_SYNC_SOURCE) : 0) {
+  switch (ready_ ? driver_->get_param(MX_PARAM_SYNC_SOURCE) : 0) {
     case 1:
       return "MIDI Sync";
     case 2:

@@ -211,7 +211,6 @@ int read_song_file(Song& song, const std::string& path, InstrumentDb& instrument
   song.cur_track = 0;
   song.trkinfo[0].selected = 1;  // the current track is always selected
   song.solo_track = 0;
-  if (song.engine) song.engine->reset_track_positions();
   ApplySettings(song.seqinfo, settings);
   // The tracks are mended once the meter map is in, which their sorting reads.
   const bool tracks_repaired = repair_tracks(song, repairs.tracks);

@@ -285,7 +285,6 @@ void install(Song& song, OldSong& s, const InstrumentDb& instruments) {
   song.cur_track = 0;
   song.trkinfo[0].selected = 1;
   song.solo_track = 0;
-  if (song.engine) song.engine->reset_track_positions();
   s.settings.resolution = 480;
   ApplySettings(song.seqinfo, s.settings);
   const MeterEntry& m0 = song.metermap[0];

@@ -411,7 +411,6 @@ bool fill_track(ImportState& st, const Chunk& c, int track, const ChunkCount& co
   walk_chunk<true>(&st, c, PassTarget{track, block.get(), conductor, count.channels}, stored);
   release_track_sysex(song, track);
   replace_track_array(song, track, std::move(block), stored.events + 1);
-  if (song.engine) song.engine->reset_track_position(track);
   return true;
 }
 

@@ -381,7 +381,6 @@ void clear_track(Song& song, int track) {
   auto block = std::make_unique<Event[]>(1);
   block[0] = end_event();
   replace_track_array(song, track, std::move(block), 1);
-  if (song.engine) song.engine->reset_track_position(track);
   song.trkinfo[track].status = STATUS_PLAY;
   for (Le16& link : song.trkinfo[track].links) link = 0;
 }

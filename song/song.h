@@ -46,8 +46,6 @@ class EngineLink {
  public:
   virtual ~EngineLink() = default;
   virtual void MarkPositionDirty() = 0;
-  virtual void reset_track_position(int track) = 0;  // track_pos[track] = 0
-  virtual void reset_track_positions() = 0;          // all 64 after a load
   virtual bool recording() const = 0;
   virtual uint32_t song_position() const = 0;
   // The driver plays or records (its parameter 7).

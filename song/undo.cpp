@@ -356,7 +356,6 @@ int UndoFile::undo_restore(Song& song) {
     song.cur_track = remembered;
     song.trkinfo[remembered].selected = 1;
   }
-  if (song.engine) song.engine->reset_track_positions();
   mark_modified(song);
   post_notice(song.host, ViewNotice::refresh(ALL_TRACKS, true));
   return 1;

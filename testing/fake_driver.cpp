@@ -25,7 +25,7 @@ bool queue_record(MxBlockHeader* ring, const uint8_t (&bytes)[MX_QUEUE_RECORD_BY
 
 }  // namespace
 
-int FakeDriver::open(MxNotifyFn notify_fn, void* context, int kind, MxBlockHeader*,
+int FakeDriver::open(MxNotifyFn notify_fn, void* context, int kind, MxBlockHeader* input,
                      MxBlockHeader* output) {
   record("open", {kind});
   notify = notify_fn;
@@ -33,7 +33,7 @@ int FakeDriver::open(MxNotifyFn notify_fn, void* context, int kind, MxBlockHeade
   if (++open_calls == fail_open_call) return 0;
   if (open_result < MX_HANDLE_MIN) return open_result;
   handle_kinds[open_result] = kind;
-  if (kind == MX_KIND_SEQUENCER && output) output_rings[open_result] = output;
+  blocks[kind] = {input, output};
   return open_result++;
 }
 
@@ -66,15 +66,16 @@ int FakeDriver::start() {
 
 int FakeDriver::send(int handle, const uint8_t* message, int output_port) {
   if (sends_left <= 0) return 0;
-  const auto ring = output_rings.find(handle);
-  if (ring != output_rings.end()) {
+  const int kind = handle_kinds[handle];
+  if (MxBlockHeader* queue = kind == MX_KIND_SEQUENCER ? blocks[kind].output : nullptr) {
     const uint8_t q[MX_QUEUE_RECORD_BYTES] = {message[0], static_cast<uint8_t>(output_port),
-                                              message[1], message[2], message[3], message[4],
+                                              message[1], message[2],
+                                              message[3], message[4],
                                               message[5], message[6]};
-    if (!queue_record(ring->second, q)) return 0;
+    if (!queue_record(queue, q)) return 0;
   }
   --sends_left;
-  const size_t n = handle_kinds[handle] == MX_KIND_DIRECT ? 3 : MX_QUEUE_RECORD_BYTES;
+  const size_t n = kind == MX_KIND_DIRECT ? 3 : MX_QUEUE_RECORD_BYTES;
   std::vector<uint8_t> bytes(message, message + n);
   bytes.push_back(static_cast<uint8_t>(output_port));
   sent.push_back(std::move(bytes));

@@ -59,9 +59,17 @@ class FakeDriver : public Driver {
   int open_calls = 0;
   // When set, start and stop keep parameter 7 (running) as a driver would.
   bool models_running = false;
-  // Sequencer sends go into the output ring given to open, as 8-byte queue records
-  // (status, port, time, data1, data2); a send that does not fit returns 0.
-  std::map<int, MxBlockHeader*> output_rings;
+  // The blocks the last open of each kind (MX_KIND_...) gave, as a driver reads and writes
+  // them: MIDI input goes into input, the program's queue comes out of output. Sequencer
+  // sends go into its output ring as 8-byte queue records (status, port, time, data1, data2);
+  // a send that does not fit returns 0.
+  struct Blocks {
+    MxBlockHeader* input = nullptr;
+    MxBlockHeader* output = nullptr;
+  };
+  std::map<int, Blocks> blocks;
+  MxBlockHeader* input_ring(int kind) const { return blocks.at(kind).input; }
+  MxBlockHeader* output_ring(int kind) const { return blocks.at(kind).output; }
 
  private:
   void record(const std::string& name, std::vector<int64_t> args) {

@@ -44,17 +44,13 @@ bool input_can_record(PlaybackSession& session, int input) {
 
 // Echo on to the chosen output and channel, or off.
 bool set_echo(PlaybackSession& session, const RecordOptions& o) {
-  Driver& driver = *session.engine.driver;
-  if (o.echo_port >= driver.get_param(MX_PARAM_OUTPUTS)) {
+  engine::Engine& engine = session.engine;
+  if (o.echo_port >= engine.output_count()) {
     std::fprintf(stderr, "morvane-cli record: there is no output %d to echo on\n", o.echo_port + 1);
     return false;
   }
-  session.song.seqinfo.echo = o.echo_port >= 0 ? 1 : 0;
-  driver.set_param(MX_PARAM_ECHO, session.song.seqinfo.echo);
-  if (o.echo_port >= 0) {
-    driver.thru_port(o.input, o.echo_port);
-    driver.thru_channel(o.input, o.echo_channel);
-  }
+  engine.set_echo(o.echo_port >= 0);
+  if (o.echo_port >= 0) engine.set_thru(o.input, o.echo_channel, o.echo_port);
   return true;
 }
 

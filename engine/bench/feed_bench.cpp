@@ -83,7 +83,7 @@ void cue_from_start(engine::Engine& e) {
 // Empties the play queue as if the driver had played it all; at the song's end the song is
 // cued again, so that every iteration has events to queue.
 void drain_queue(engine::Engine& e) {
-  MxBlockHeader* ring = e.seq_output.header();
+  MxBlockHeader* ring = engine::EngineProbe::play_queue(e);
   const auto drop_all = [ring] {
     std::atomic_ref<uint16_t>(ring->read_index).store(engine::ring_write_index(ring));
   };
@@ -167,7 +167,7 @@ void BM_PlayFromPosition(benchmark::State& state) {
     d.engine.dispatch_notifications();
     for (int i = 0; i < 1000; ++i) {
       d.x.advance_clock(10'000);
-      if (engine::ring_empty(d.engine.seq_output.header()) &&
+      if (engine::ring_empty(engine::EngineProbe::play_queue(d.engine)) &&
           !engine::EngineProbe::end_reached(d.engine))
         ++dry;
       d.engine.dispatch_notifications();
@@ -188,7 +188,7 @@ void BM_FeedQueueLibrary(benchmark::State& state) {
     state.SkipWithError("the driver library could not be opened");
     return;
   }
-  MxBlockHeader* ring = d.engine.seq_output.header();
+  MxBlockHeader* ring = engine::EngineProbe::play_queue(d.engine);
   cue_from_start(d.engine);
   int64_t events = 0;
   for (auto _ : state) {

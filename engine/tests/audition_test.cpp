@@ -15,7 +15,7 @@ TEST_F(Audition, ANewNoteEndsTheSoundingOneFirst) {
   EXPECT_EQ(host.timers[AUDITION_TIMER].ms, 500);
   engine.AuditionNote(0, 0, make_event(0x92, 0, 64, 90));
   host.fire_timer(AUDITION_TIMER);
-  EXPECT_EQ(direct_sends(*fake, engine.direct_handle),
+  EXPECT_EQ(direct_sends(*fake),
             (Strings{"92-3C-64 @1", "92-3C-00 @1", "92-40-5A @0", "92-40-00 @0"}));
   EXPECT_TRUE(host.timers.empty());
   EXPECT_FALSE(EngineProbe::auditioning(engine));
@@ -26,7 +26,7 @@ TEST_F(Audition, TheTracksChannelReplacesTheEventsWhenSet) {
   engine.AuditionNote(1, 0, make_event(0x92, 0, 60, 100));
   engine.AuditionNote(2, 0, make_event(0x92, 0, 61, 100));
   engine.StopAudition();
-  EXPECT_EQ(direct_sends(*fake, engine.direct_handle),
+  EXPECT_EQ(direct_sends(*fake),
             (Strings{"92-3C-64 @0", "92-3C-00 @0", "94-3D-64 @0", "94-3D-00 @0"}));
 }
 

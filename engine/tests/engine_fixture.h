@@ -74,15 +74,15 @@ inline std::vector<std::string> read_queue(MxBlockHeader* ring, bool consume = t
   return out;
 }
 
-// Direct-port messages as "HEX-BYTES @PORT", in the order sent.
-inline std::vector<std::string> direct_sends(const FakeDriver& d, int direct_handle) {
+// Messages sent on the driver's direct ports as "HEX-BYTES @PORT", in the order sent.
+inline std::vector<std::string> direct_sends(const FakeDriver& d) {
   std::vector<std::string> out;
   size_t k = 0;
   char text[32];
   for (const FakeDriver::Call& c : d.calls) {
     if (c.name != "send") continue;
     const std::vector<uint8_t>& m = d.sent[k++];
-    if (c.args[0] != direct_handle) continue;
+    if (d.handle_kinds.at(static_cast<int>(c.args[0])) != MX_KIND_DIRECT) continue;
     std::snprintf(text, sizeof text, "%02X-%02X-%02X @%d", m[0], m[1], m[2], m[3]);
     out.push_back(text);
   }
@@ -124,9 +124,11 @@ class EngineFixture : public ::testing::Test {
     engine.Prefill();
   }
 
-  std::vector<std::string> queue(bool consume = true) {
-    return read_queue(engine.seq_output.header(), consume);
-  }
+  // The play queue and the MIDI input ring as the driver sees them.
+  MxBlockHeader* play_queue() const { return fake->output_ring(MX_KIND_SEQUENCER); }
+  MxBlockHeader* input_ring() const { return fake->input_ring(MX_KIND_SEQUENCER); }
+
+  std::vector<std::string> queue(bool consume = true) { return read_queue(play_queue(), consume); }
 
   // The driver reports a position while running.
   void report(int32_t position) { engine.handle_notification(MX_NOTIFY_POSITION, 0, position); }
@@ -136,11 +138,9 @@ class EngineFixture : public ::testing::Test {
     std::vector<uint8_t> bytes{message[0], uint8_t(time), uint8_t(time >> 8), uint8_t(time >> 16),
                                uint8_t(time >> 24)};
     bytes.insert(bytes.end(), message.begin() + 1, message.end());
-    ASSERT_TRUE(ring_write(engine.seq_input.header(), bytes));
+    ASSERT_TRUE(ring_write(input_ring(), bytes));
   }
-  void input_bytes(std::vector<uint8_t> bytes) {
-    ASSERT_TRUE(ring_write(engine.seq_input.header(), bytes));
-  }
+  void input_bytes(std::vector<uint8_t> bytes) { ASSERT_TRUE(ring_write(input_ring(), bytes)); }
 
   TestHost host;
   song::Song song;

@@ -16,6 +16,8 @@ class EngineProbe {
   static int record_track(const Engine& e) { return e.record_track_; }
   static const std::vector<Event>& take(const Engine& e) { return e.take_; }
   static bool auditioning(const Engine& e) { return e.audition_.sounding; }
+  // The play queue, for a driver that does not show it.
+  static MxBlockHeader* play_queue(Engine& e) { return e.seq_output_.header(); }
   static void clear_position_dirty(Engine& e) { e.pos_dirty_ = false; }
   static void set_feeding_busy(Engine& e) { e.feeding_busy_ = true; }
   static void set_paused(Engine& e) { e.paused_ = true; }

@@ -28,9 +28,9 @@ TEST_F(EngineSetup, OpensTheSequencerThenTheDirectPortAndReadsEchoOnce) {
                                                {"open", {MX_KIND_DIRECT}}};
   EXPECT_EQ(fake->calls, expected);
   EXPECT_EQ(song.seqinfo.echo, 1);
-  EXPECT_EQ(engine.seq_input.header()->capacity, 800);
-  EXPECT_EQ(engine.seq_output.header()->capacity, 16384);
-  EXPECT_EQ(engine.direct_output.header()->capacity, 16384);
+  EXPECT_EQ(fake->input_ring(MX_KIND_SEQUENCER)->capacity, 800);
+  EXPECT_EQ(fake->output_ring(MX_KIND_SEQUENCER)->capacity, 16384);
+  EXPECT_EQ(fake->output_ring(MX_KIND_DIRECT)->capacity, 16384);
   engine.CloseEngine();
   EXPECT_FALSE(engine.driver_ready());
   EXPECT_EQ(fake->calls_named("close").size(), 2u);

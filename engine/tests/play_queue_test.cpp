@@ -153,7 +153,7 @@ TEST_F(PlayQueue, SystemExclusiveStreamsThroughAFullQueue) {
   cue();
   EXPECT_TRUE(EngineProbe::sysex_pending(engine));
   std::vector<uint8_t> stream;
-  MxBlockHeader* ring = engine.seq_output.header();
+  MxBlockHeader* ring = play_queue();
   for (int round = 0; round < 4; ++round) {
     uint8_t b;
     while (ring_peek(ring, b)) {
@@ -183,7 +183,7 @@ TEST_F(PlayQueue, PositionReportsKeepTheQueueFromRunningDry) {
   bool ended = false;
   for (int32_t pos = 0; !ended && pos <= 70000; pos += 480) {
     // The driver plays what has fallen due, then reports.
-    MxBlockHeader* ring = engine.seq_output.header();
+    MxBlockHeader* ring = play_queue();
     uint8_t status;
     while (ring_peek(ring, status)) {
       uint8_t record[8];
@@ -218,7 +218,7 @@ TEST_F(PlayQueue, APositionReportTopsTheQueueUpBetweenTheWindowsItTells) {
     void song_editor_position(uint32_t) override { drain(); }
     void faders_position(uint32_t) override { drain(); }
   } draining;
-  draining.ring = engine.seq_output.header();
+  draining.ring = play_queue();
   engine.ui = &draining;
   std::vector<Event> events;
   for (uint32_t i = 0; i < 20000; ++i) events.push_back(note(i, 60));

@@ -9,7 +9,7 @@ using Strings = std::vector<std::string>;
 
 class PrePlay : public EngineFixture {
  protected:
-  Strings sends() { return direct_sends(*fake, engine.direct_handle); }
+  Strings sends() { return direct_sends(*fake); }
 };
 
 TEST_F(PrePlay, ZeroControllersResetsEveryChannelOfEveryOutput) {

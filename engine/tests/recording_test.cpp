@@ -285,7 +285,7 @@ TEST_F(Recording, AFloodOfInputIsKeptWhole) {
   for (uint32_t i = 0; i < 100000; ++i) {
     const uint8_t m[] = {static_cast<uint8_t>(i % 2 ? 0x80 : 0x90), 60, 64};
     const uint8_t bytes[] = {m[0], uint8_t(i), uint8_t(i >> 8), uint8_t(i >> 16), 0, m[1], m[2]};
-    while (!ring_write(engine.seq_input.header(), bytes)) notify_input();
+    while (!ring_write(input_ring(), bytes)) notify_input();
     ++sent;
   }
   notify_input();
@@ -317,7 +317,7 @@ TEST_F(Recording, ATakeStopsGrowingAtTheLimitOfATrack) {
   start(0);
   for (uint32_t i = 0; i < TAKE_LIMIT + 500; ++i) {
     const uint8_t bytes[] = {0xB0, uint8_t(i), uint8_t(i >> 8), uint8_t(i >> 16), 0, 7, 1};
-    while (!ring_write(engine.seq_input.header(), bytes)) notify_input();
+    while (!ring_write(input_ring(), bytes)) notify_input();
   }
   notify_input();
   EXPECT_EQ(EngineProbe::take(engine).size(), TAKE_LIMIT);
@@ -387,7 +387,7 @@ TEST_F(Recording, InputWhileStoppedBecomesCommandsForTheActiveWindow) {
   std::vector<std::pair<int, int>> got;
   for (const auto& c : host.active_window_commands) got.push_back({c.command, c.param});
   EXPECT_EQ(got, expected);
-  EXPECT_TRUE(ring_empty(engine.seq_input.header()));
+  EXPECT_TRUE(ring_empty(input_ring()));
 }
 
 TEST_F(Recording, FadersAppendToTheTakeOnlyWhileRecording) {

@@ -72,22 +72,6 @@ TEST_F(Recue, RewindGoesToTheStartTimeOrToZero) {
   EXPECT_EQ(fake->calls_named("locate").back().args[0], 480);
 }
 
-TEST_F(Recue, TrackPositionsCountTheEventsBeforeTheSongPosition) {
-  set_track(
-      0, {make_event(0x90, 0, 60, 64), make_event(0x90, 480, 60, 0), make_event(0x90, 480, 62, 64)},
-      960);
-  const struct {
-    uint32_t pos;
-    uint32_t expected;
-  } cases[] = {{0, 0}, {1, 1}, {480, 1}, {481, 3}, {5000, 3}};
-  for (const auto& c : cases) {
-    engine.SetSongPosition(c.pos);
-    engine.RecomputeTrackPositions();
-    EXPECT_EQ(engine.track_position(0), c.expected) << c.pos;
-    EXPECT_EQ(engine.track_position(1), 0u);
-  }
-}
-
 TEST_F(Recue, PositionReportsMoveTheSongAndAreAlwaysAcknowledged) {
   set_track(0, {make_event(0x90, 0, 60, 64)}, 1920);
   cue();

@@ -244,6 +244,10 @@ TEST_F(Transport, OptionRecordsReadAndStoreTheSettings) {
   EXPECT_EQ(fake->params[MX_PARAM_ECHO], 1);
   engine.toggle_echo();
   EXPECT_EQ(song.seqinfo.echo, 0);
+  engine.set_echo(true);
+  EXPECT_EQ(fake->params[MX_PARAM_ECHO], 1);
+  EXPECT_TRUE(engine.echo_on());
+  EXPECT_EQ(song.seqinfo.echo, 1);
 }
 
 }  // namespace

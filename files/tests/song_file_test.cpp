@@ -256,8 +256,6 @@ TEST_F(SongFile, FileThatCannotBeOpenedLeavesTheSong) {
 TEST_F(SongFile, LoadingWhileTheEngineRunsDoesNothing) {
   struct RunningEngine : song::EngineLink {
     void MarkPositionDirty() override {}
-    void reset_track_position(int) override {}
-    void reset_track_positions() override {}
     bool recording() const override { return false; }
     uint32_t song_position() const override { return 0; }
     bool running() const override { return true; }

@@ -9,7 +9,8 @@ namespace {
 struct StartRunTest : SessionFixture {
   StartRunTest() { host.with_timers = true; }
   size_t starts() const { return driver->calls_named("start").size(); }
-  MxBlockHeader* direct() { return session.engine.direct_output.header(); }
+  // The direct output as the driver sees it.
+  MxBlockHeader* direct() { return driver->output_ring(MX_KIND_DIRECT); }
 };
 
 TEST_F(StartRunTest, StartsAtOnceWithTheDirectOutputEmpty) {

@@ -45,8 +45,6 @@ inline std::ostream& operator<<(std::ostream& out, const Smpte& t) {
 class FakeEngine : public EngineLink {
  public:
   void MarkPositionDirty() override { ++dirty; }
-  void reset_track_position(int) override {}
-  void reset_track_positions() override {}
   bool recording() const override { return is_recording; }
   uint32_t song_position() const override { return position; }
   bool running() const override { return false; }

@@ -44,9 +44,7 @@ class SheetFixture : public engine::testing::EngineFixture {
     song.cur_track = *tracks.begin();
   }
 
-  std::vector<std::string> direct() const {
-    return engine::testing::direct_sends(*fake, engine.direct_handle);
-  }
+  std::vector<std::string> direct() const { return engine::testing::direct_sends(*fake); }
 
   TrackSheetState sheet{song, engine};
 };
