@@ -130,11 +130,23 @@ void BM_EventFilterWalk(benchmark::State& state) {
 }
 BENCHMARK(BM_EventFilterWalk)->Unit(benchmark::kMillisecond);
 
+// Every note twice as long, so that each overlaps the next: every note-off moves. Each run
+// starts from the same song, whatever ran before.
 void BM_Length(benchmark::State& state) {
   FullSong& s = full_song();
-  const float factors[] = {2.0f, 0.5f};
-  int k = 0;
-  for (auto _ : state) length(s.song, s.state.filter, factors[k ^= 1], 1.0f);
+  std::vector<std::vector<Event>> before(song::NUM_TRACKS);
+  for (int t = 0; t < song::NUM_TRACKS; ++t) {
+    const song::PatInfo& p = s.song.patinfo[t];
+    before[t].assign(p.begaddr(), p.begaddr() + p.num_events);
+  }
+  for (auto _ : state) {
+    length(s.song, s.state.filter, 2.0f, 1.0f);
+    benchmark::ClobberMemory();
+    state.PauseTiming();
+    for (int t = 0; t < song::NUM_TRACKS; ++t)
+      std::copy(before[t].begin(), before[t].end(), s.song.patinfo[t].begaddr());
+    state.ResumeTiming();
+  }
   set_events_counter(state);
 }
 BENCHMARK(BM_Length)->Unit(benchmark::kMillisecond);
