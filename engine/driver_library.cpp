@@ -143,11 +143,25 @@ bool driver_extras(Driver& driver, DriverExtras& x) {
   get(x.output_info, "MxOutputInfo");
   get(x.input_info, "MxInputInfo");
   get(x.get_statistics, "MxGetStatistics");
+  get(x.defer_device_starts, "MxDeferDeviceStarts");
+  get(x.begin_device_starts, "MxBeginDeviceStarts");
   return true;
 }
 
 std::shared_ptr<Driver> load_default_driver() {
   return load_driver_library();
+}
+
+std::shared_ptr<Driver> load_driver_deferring_starts() {
+  std::shared_ptr<Driver> driver = load_driver_library();
+  DriverExtras x;
+  if (driver && driver_extras(*driver, x) && x.defer_device_starts) x.defer_device_starts(1);
+  return driver;
+}
+
+void begin_device_starts(Driver& driver) {
+  DriverExtras x;
+  if (driver_extras(driver, x) && x.begin_device_starts) x.begin_device_starts();
 }
 
 }  // namespace morvane::engine

@@ -28,6 +28,8 @@ struct DriverExtras {
   decltype(&MxOutputInfo) output_info = nullptr;
   decltype(&MxInputInfo) input_info = nullptr;
   decltype(&MxGetStatistics) get_statistics = nullptr;
+  decltype(&MxDeferDeviceStarts) defer_device_starts = nullptr;
+  decltype(&MxBeginDeviceStarts) begin_device_starts = nullptr;
 };
 // False when driver is not a loaded library.
 bool driver_extras(Driver& driver, DriverExtras& extras);

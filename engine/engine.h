@@ -87,6 +87,12 @@ struct TransportSnapshot {
 // Loads the driver; null when it cannot be loaded.
 using DriverLoader = std::function<std::shared_ptr<Driver>()>;
 std::shared_ptr<Driver> load_default_driver();
+// The same, for a program that shows a window first: the driver's devices that start in the
+// background (the synth loading its SoundFont) wait for begin_device_starts, or for the first
+// run or device list, so that they do not slow the window's first frame.
+std::shared_ptr<Driver> load_driver_deferring_starts();
+// Begins what load_driver_deferring_starts held back; nothing for a driver that holds nothing.
+void begin_device_starts(Driver& driver);
 
 // The latest tick a run of the song can reach: the longest track, a Link track's links
 // added up, a Loop track's length beyond the others.

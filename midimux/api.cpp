@@ -10,6 +10,7 @@
 #include "midimux/midimux.h"
 
 using morvane::midimux::Core;
+using morvane::midimux::DeviceStarts;
 
 namespace {
 
@@ -17,6 +18,7 @@ std::mutex g_open_mutex;  // MxOpen and MxClose only
 std::atomic<Core*> g_core{nullptr};
 std::string g_config_override;
 bool g_virtual = false;
+bool g_defer_starts = false;
 
 Core* core() {
   return g_core.load(std::memory_order_acquire);
@@ -36,7 +38,8 @@ int MxOpen(void*, MxNotifyFn notify, void* context, int kind, MxBlockHeader* inp
     int errors = 0;
     const auto cfg =
         morvane::midimux::load_config(morvane::midimux::config_path(g_config_override), errors);
-    c = new Core(cfg, errors, g_virtual);
+    c = new Core(cfg, errors, g_virtual, {},
+                 g_defer_starts ? DeviceStarts::WhenBegun : DeviceStarts::AtOpen);
     made = true;
   }
   const int handle = c->open_port(kind, notify, context, input, output);
@@ -151,6 +154,19 @@ int MxUseVirtualClock(int on) {
   std::lock_guard lock(g_open_mutex);
   if (core()) return 0;
   g_virtual = on != 0;
+  return 1;
+}
+
+int MxDeferDeviceStarts(int on) {
+  std::lock_guard lock(g_open_mutex);
+  if (core()) return 0;
+  g_defer_starts = on != 0;
+  return 1;
+}
+
+int MxBeginDeviceStarts(void) {
+  if (!core()) return 0;
+  core()->begin_device_starts();
   return 1;
 }
 

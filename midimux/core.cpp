@@ -29,7 +29,8 @@ constexpr int64_t VIRTUAL_SAME_TIME_LIMIT = 10000;
 
 }  // namespace
 
-Core::Core(const Config& config, int config_errors, bool virtual_clock, BackendFactory factory)
+Core::Core(const Config& config, int config_errors, bool virtual_clock, BackendFactory factory,
+           DeviceStarts starts)
     : cfg_(config), virtual_(virtual_clock) {
   if (virtual_)
     clock_ = std::make_unique<VirtualClock>();
@@ -57,6 +58,10 @@ Core::Core(const Config& config, int config_errors, bool virtual_clock, BackendF
     });
     tuned.acquire();  // so that what the thread was granted is known from the open on
   }
+  if (starts == DeviceStarts::AtOpen) begin_device_starts();
+}
+
+void Core::begin_device_starts() {
   for (auto& b : backends_) b->begin_start();
 }
 

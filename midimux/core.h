@@ -36,9 +36,14 @@ namespace morvane::midimux {
 
 using BackendFactory = std::function<std::unique_ptr<Backend>(const std::string& kind)>;
 
+// When devices that start in the background begin: at the open, or once begin_device_starts
+// (or whatever first needs them: a run, a device list, a render) asks.
+enum class DeviceStarts { AtOpen, WhenBegun };
+
 class Core {
  public:
-  Core(const Config& config, int config_errors, bool virtual_clock, BackendFactory factory = {});
+  Core(const Config& config, int config_errors, bool virtual_clock, BackendFactory factory = {},
+       DeviceStarts starts = DeviceStarts::AtOpen);
   ~Core();
   Core(const Core&) = delete;
   Core& operator=(const Core&) = delete;
@@ -64,6 +69,7 @@ class Core {
   void thru_port(int input, int port);
   void reset();
 
+  void begin_device_starts();
   Stats& stats() { return stats_; }
   bool output_info(int index, MxDeviceInfo& out);
   bool input_info(int index, MxDeviceInfo& out);

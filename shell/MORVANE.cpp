@@ -14,6 +14,7 @@
 #include <cerrno>
 #include <cstdio>
 
+#include "shell/first_paint.h"
 #include "shell/mrvres.h"
 #include "shell/scene_runner.h"
 #include "shell/screen_class.h"
@@ -134,6 +135,9 @@ StartResult start_program(Program& program, const StartOptions& options) {
   // the engine's settings or the song's stores cannot be set up.
   if (!session.start_up(options.driver)) return StartResult::Failed;
 
+  after_first_paint(frame, [&session] {
+    if (session.engine.driver) engine::begin_device_starts(*session.engine.driver);
+  });
   frame.create_transport_bar();
   if (options.show) frame.show();
   frame.create_permanent_children();

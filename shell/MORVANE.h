@@ -18,8 +18,9 @@ namespace morvane {
 struct StartOptions {
   QStringList args;  // the command line after the program's name: a song, --scene FILE ...
   bool show = true;  // tests start hidden
-  // How the engine loads its driver; tests give a double or a virtual-clock driver.
-  engine::DriverLoader driver = engine::load_default_driver;
+  // How the engine loads its driver; tests give a double or a virtual-clock driver. The synth
+  // starts loading once the frame has painted (or when played or asked for devices first).
+  engine::DriverLoader driver = engine::load_driver_deferring_starts;
 };
 
 // Why start-up ended the program; Ok when it runs.

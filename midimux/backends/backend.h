@@ -26,7 +26,8 @@ class Backend {
   virtual bool available() const = 0;
   virtual std::string reason() const { return {}; }
   // A device that starts in the background (others have started when they were made) begins
-  // to once the driver has made all its devices, so that its start does not hold up theirs;
+  // to once the driver has made all its devices, so that its start does not hold up theirs,
+  // or later when the program asks (Core's DeviceStarts);
   // wait_started() returns once it has started or failed, when available() and reason() tell
   // which.
   virtual void begin_start() {}

@@ -57,8 +57,7 @@ BackgroundBackend::BackgroundBackend(BackgroundStart start)
     : kind_(start.kind), names_(std::move(start.output_names)), make_(std::move(start.make)) {}
 
 BackgroundBackend::~BackgroundBackend() {
-  begin_start();  // so that whatever the device holds is released by its own destructor
-  thread_.join();
+  if (thread_.joinable()) thread_.join();  // a device never begun has nothing to release
 }
 
 void BackgroundBackend::begin_start() {

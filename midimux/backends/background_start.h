@@ -1,6 +1,6 @@
 // A device that takes long to start, such as the synth loading its SoundFont, started on a
-// thread of its own so that the driver opens at once; the thread begins when the driver has
-// made its other devices (begin_start), or when asked to wait. Until the device is up a
+// thread of its own so that the driver opens at once; the thread begins when the driver begins
+// it (begin_start), or when asked to wait, and never for a device never begun. Until it is up a
 // stand-in takes its place: it names the device's outputs and holds every message sent to it.
 // Once the device is up it gets the held messages first, in the order they came, and then
 // everything else directly. A device that fails to start reports its reason like one that

@@ -3,6 +3,7 @@
 // device that fails to start says why.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <filesystem>
 #include <fstream>
 #include <future>
@@ -52,27 +53,31 @@ void ignore(void*, uint32_t, uint32_t, int32_t) {}
 // A driver on the virtual clock whose first output is made by make_synth.
 class SlowStart : public ::testing::Test {
  protected:
-  void open(const std::function<std::unique_ptr<Backend>()>& make_synth) {
+  void open(const std::function<std::unique_ptr<Backend>()>& make_synth,
+            DeviceStarts starts = DeviceStarts::AtOpen) {
     Config cfg;
     cfg.outputs = {"synth", "null"};
     cfg.inputs = {};
-    core = std::make_unique<Core>(cfg, 0, true, [&](const std::string& kind) {
-      return kind == "synth" ? make_synth() : nullptr;
-    });
+    core = std::make_unique<Core>(
+        cfg, 0, true,
+        [&](const std::string& kind) { return kind == "synth" ? make_synth() : nullptr; }, starts);
     seq = core->open_port(MX_KIND_SEQUENCER, ignore, nullptr, seq_in.header(), seq_out.header());
     direct = core->open_port(MX_KIND_DIRECT, ignore, nullptr, nullptr, direct_out.header());
     ASSERT_GE(seq, MX_HANDLE_MIN);
     ASSERT_GE(direct, MX_HANDLE_MIN);
   }
   // The first output starts in the background when the test lets it.
-  void open_recorder(std::string failure = {}) {
-    open([this, failure] {
-      return start_in_background({"synth", {"Slow synth"}, [this, failure] {
-                                    go.wait();
-                                    return std::make_unique<Recorder>(
-                                        played, [this] { return core->now_us(); }, failure);
-                                  }});
-    });
+  void open_recorder(std::string failure = {}, DeviceStarts starts = DeviceStarts::AtOpen) {
+    open(
+        [this, failure] {
+          return start_in_background({"synth", {"Slow synth"}, [this, failure] {
+                                        begun = true;
+                                        go.wait();
+                                        return std::make_unique<Recorder>(
+                                            played, [this] { return core->now_us(); }, failure);
+                                      }});
+        },
+        starts);
   }
   void send_direct(std::vector<uint8_t> m) {
     m.resize(3);
@@ -98,6 +103,7 @@ class SlowStart : public ::testing::Test {
   std::promise<void> opened;
   std::shared_future<void> go = opened.get_future().share();
   bool let = false;
+  std::atomic<bool> begun{false};  // the device's start has begun
   Block seq_in{MX_SEQ_INPUT_BYTES, MX_SEQ_INPUT_CAPACITY};
   Block seq_out{MX_SEQ_OUTPUT_BYTES, MX_SEQ_OUTPUT_CAPACITY};
   Block direct_out{MX_DIRECT_OUTPUT_BYTES, MX_DIRECT_OUTPUT_CAPACITY};
@@ -142,6 +148,40 @@ TEST_F(SlowStart, ARunBeginsOnceTheDeviceIsUp) {
   const std::vector<Played> expected = {
       {1000, {0xC0, 5}}, {1000, {0x90, 60, 90}}, {501'000, {0x80, 60, 0}}};
   EXPECT_EQ(played, expected);
+}
+
+// A program that shows its window first holds the start back; a run that comes first begins
+// it, and waits for it, as a run waits for any start.
+TEST_F(SlowStart, AStartHeldBackBeginsAtTheFirstRunIfNobodyBeganIt) {
+  open_recorder({}, DeviceStarts::WhenBegun);
+  send_direct({0xC0, 5});
+  queue(0x90, 0, 60, 90);
+  EXPECT_FALSE(begun);
+  std::thread starter([this] {
+    while (!begun) std::this_thread::yield();
+    let_it_start();
+  });
+  ASSERT_EQ(core->start(), 1);
+  starter.join();
+  const std::vector<Played> expected = {{1000, {0xC0, 5}}, {1000, {0x90, 60, 90}}};
+  EXPECT_EQ(played, expected);
+}
+
+TEST_F(SlowStart, AStartHeldBackBeginsWhenAskedWithoutWaitingAndNeverIfNeverAsked) {
+  open_recorder({}, DeviceStarts::WhenBegun);
+  send_direct({0xC0, 5});
+  core->begin_device_starts();  // returns while the device is still starting
+  while (!begun) std::this_thread::yield();
+  EXPECT_TRUE(played.empty());
+  let_it_start();
+  EXPECT_EQ(info().state, MX_DEVICE_OPEN);
+  EXPECT_EQ(played, (std::vector<Played>{{1000, {0xC0, 5}}}));
+
+  begun = false;
+  open_recorder({}, DeviceStarts::WhenBegun);
+  send_direct({0xC0, 6});
+  core.reset();
+  EXPECT_FALSE(begun);  // closing the driver does not start what was never begun
 }
 
 TEST_F(SlowStart, ADeviceThatFailsToStartIsUnavailableWithItsReason) {

@@ -236,6 +236,17 @@ int MxConfigPath(char* buffer, int size);
  * notification is delivered, synchronously inside the call that made it due (MxAdvanceClock,
  * MxSend, MxStart, ...). Used by tests and for rendering. */
 int MxUseVirtualClock(int on);
+/* Before MxOpen: on = 1 keeps devices that start in the background (the synth loading its
+ * SoundFont) from starting at the open, so that a program can first show its window and then
+ * begin them with MxBeginDeviceStarts. Until they start they hold what they are sent, as they
+ * do while starting. What needs to know how they went begins them itself, and waits, if
+ * nobody did: MxStart and MxOutputInfo. Devices never begun are not started at all. No effect
+ * on the virtual clock, where every device starts at the open. Returns 1, or 0 when called
+ * after the open. */
+int MxDeferDeviceStarts(int on);
+/* Begins the devices held back by MxDeferDeviceStarts, if not begun yet, without waiting for
+ * them. Returns 1, or 0 when no port is open. */
+int MxBeginDeviceStarts(void);
 /* Microseconds of the driver's clock since MxOpen of the first port. */
 int64_t MxClockNowUs(void);
 /* Virtual clock only: moves the clock forward by microseconds, stopping at every moment
