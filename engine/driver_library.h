@@ -34,4 +34,7 @@ struct DriverExtras {
 // False when driver is not a loaded library.
 bool driver_extras(Driver& driver, DriverExtras& extras);
 
+// Begins the loaded library's held-back device starts; nothing for another driver.
+void begin_device_starts(Driver& driver);
+
 }  // namespace morvane::engine

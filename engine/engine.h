@@ -88,11 +88,9 @@ struct TransportSnapshot {
 using DriverLoader = std::function<std::shared_ptr<Driver>()>;
 std::shared_ptr<Driver> load_default_driver();
 // The same, for a program that shows a window first: the driver's devices that start in the
-// background (the synth loading its SoundFont) wait for begin_device_starts, or for the first
-// run or device list, so that they do not slow the window's first frame.
+// background (the synth loading its SoundFont) wait for Engine::begin_device_starts, or for
+// the first run or device list, so that they do not slow the window's first frame.
 std::shared_ptr<Driver> load_driver_deferring_starts();
-// Begins what load_driver_deferring_starts held back; nothing for a driver that holds nothing.
-void begin_device_starts(Driver& driver);
 
 // The latest tick a run of the song can reach: the longest track, a Link track's links
 // added up, a Loop track's length beyond the others.
@@ -171,6 +169,8 @@ class Engine : public song::EngineLink {
   void SendSettings(const song::SeqInfo& record);
   void CloseEngine();
   bool driver_ready() const { return ready_; }
+  // Begins what load_driver_deferring_starts held back; nothing when nothing is held back.
+  void begin_device_starts();
   bool running() const override;  // driver parameter 7
   TransportSnapshot transport() const;
   // Start-up has created the main windows: from now on notifications reach them.

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "engine/driver_library.h"
 #include "engine/engine.h"
 #include "song/EDIT.h"
 #include "song/messages.h"
@@ -81,6 +82,10 @@ int Engine::OpenEngine(const DriverLoader& load) {
   ready_ = true;
   song.driver = driver_.get();
   return 1;
+}
+
+void Engine::begin_device_starts() {
+  if (driver_) engine::begin_device_starts(*driver_);
 }
 
 int Engine::InitEngineSettings() {

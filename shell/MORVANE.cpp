@@ -135,9 +135,7 @@ StartResult start_program(Program& program, const StartOptions& options) {
   // the engine's settings or the song's stores cannot be set up.
   if (!session.start_up(options.driver)) return StartResult::Failed;
 
-  after_first_paint(frame, [&session] {
-    if (session.engine.driver) engine::begin_device_starts(*session.engine.driver);
-  });
+  after_first_paint(frame, [&session] { session.engine.begin_device_starts(); });
   frame.create_transport_bar();
   if (options.show) frame.show();
   frame.create_permanent_children();
