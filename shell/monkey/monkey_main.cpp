@@ -1,7 +1,7 @@
 // morvane-monkey: the long monkey run. Starts the program hidden on the offscreen platform with
-// a song loaded from a file, runs the monkey for the given time and checks that the song's file
-// was not touched. Usage: morvane-monkey [SECONDS] [SEED]; the seed is printed so a failure
-// replays.
+// a song loaded from a file and set-up files of its own, runs the monkey for the given time and
+// checks that the song's file was not touched. Usage: morvane-monkey [SECONDS] [SEED]; the seed
+// is printed so a failure replays.
 #include <QApplication>
 #include <QDir>
 #include <QTemporaryDir>
@@ -12,6 +12,7 @@
 #include "shell/MORVANE.h"
 #include "shell/monkey/monkey.h"
 #include "shell/monkey/monkey_song.h"
+#include "shell/monkey/private_setup.h"
 
 int main(int argc, char** argv) {
   qputenv("QT_QPA_PLATFORM", "offscreen");
@@ -23,7 +24,12 @@ int main(int argc, char** argv) {
   std::printf("monkey seed %u, %.0f s (replay: morvane-monkey %.0f %u)\n", seed, seconds, seconds,
               seed);
   std::fflush(stdout);
+  const morvane::PrivateSetup setup;
   QTemporaryDir dir;
+  if (!setup.ok() || !dir.isValid()) {
+    std::fprintf(stderr, "monkey: cannot make its scratch folders\n");
+    return 1;
+  }
   QDir::setCurrent(dir.path());
   const QString song = dir.filePath("MONKEY.SNG");
   morvane::write_monkey_song(song);

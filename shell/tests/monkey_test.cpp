@@ -6,6 +6,7 @@
 
 #include "shell/monkey/monkey.h"
 #include "shell/monkey/monkey_song.h"
+#include "shell/monkey/private_setup.h"
 #include "shell/tests/shell_fixture.h"
 #include "testing/qt/qt_test_registry.h"
 
@@ -15,6 +16,8 @@ class MonkeyTest : public QObject {
   Q_OBJECT
  private Q_SLOTS:
   void seeded_run_leaves_the_song_file_as_it_was() {
+    const PrivateSetup setup;
+    QVERIFY(setup.ok());
     QTemporaryDir dir;
     const QString cwd = QDir::currentPath();
     QDir::setCurrent(dir.path());
