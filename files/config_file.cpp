@@ -139,10 +139,10 @@ int ReadComments(Host& host, const std::string& song_path, CommentText& text) {
     return 0;
   }
   WaitCursor wait(host);
-  const size_t n = std::min(file.bytes.size(), COMMENT_BYTES);
-  const size_t text_end = strnlen(reinterpret_cast<const char*>(file.bytes.data()), n);
-  set_comment_text(text,
-                   std::string_view(reinterpret_cast<const char*>(file.bytes.data()), text_end));
+  // The text ends at its first NUL, or at the block's end; an empty file is an empty text.
+  const std::string_view block(reinterpret_cast<const char*>(file.bytes.data()),
+                               std::min(file.bytes.size(), COMMENT_BYTES));
+  set_comment_text(text, block.substr(0, block.find('\0')));
   return 1;
 }
 

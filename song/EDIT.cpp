@@ -319,7 +319,9 @@ void update_end_time(Song& song, int track) {
   const uint32_t last_time = p.block[p.num_events - 2].time;
   Bbt pos = ticks_to_bbt(song, last_time);
   if (pos.beat != 1 || pos.tick != 0) pos = Bbt{pos.bar + 1, 1, 0};
-  p.end_record()->time = bbt_to_ticks(song, pos);
+  // A meter whose bar has no length (only a damaged song has one) gives no bar line to round
+  // to: the track then ends at its last event, never before it.
+  p.end_record()->time = std::max(bbt_to_ticks(song, pos), last_time);
 }
 
 uint32_t track_end_time(Song& song, int track) {

@@ -191,6 +191,10 @@ TEST_F(SetupFiles, CommentsBesideTheSong) {
   write_bytes(path("tune.TXT"), Bytes(2000, 'z'));  // more than the block holds
   ASSERT_EQ(ReadComments(host, song_file, back), 1);
   EXPECT_EQ(std::string(back.data()).size(), COMMENT_BYTES);
+
+  write_bytes(path("tune.TXT"), Bytes{});  // an empty file is an empty text
+  ASSERT_EQ(ReadComments(host, song_file, back), 1);
+  EXPECT_STREQ(back.data(), "");
 }
 
 }  // namespace

@@ -80,6 +80,16 @@ TEST_F(InsertEvent, TrackLengthEndsOnTheBarLineAtOrAfterTheLastEvent) {
   }
 }
 
+// A meter whose bar comes to no ticks in the song's 16-bit lengths (a damaged song's
+// resolution of 16384) has no bar line to round to: the track ends at its last event, never
+// before it.
+TEST_F(InsertEvent, TrackLengthWithoutBarLinesEndsAtTheLastEvent) {
+  song.seqinfo.resolution = 16384;
+  set_track(0, {make_event(0xC0, 1000, 1)});
+  update_end_time(song, 0);
+  EXPECT_EQ(uint32_t{song.patinfo[0].end_record()->time}, 1000u);
+}
+
 TEST_F(InsertEvent, EmptyTrackKeepsItsEndTime) {
   set_track(0, {}, 777);
   update_end_time(song, 0);
