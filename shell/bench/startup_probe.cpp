@@ -11,41 +11,29 @@
 #include <cstring>
 
 #include "shell/MORVANE.h"
+#include "shell/first_paint.h"
 
 namespace {
 
 constexpr int PAINTED_FD = 3;
 
-// Once the watched window has painted its first frame: tells so, and ends the program.
-class FirstPaint : public QObject {
- protected:
-  bool eventFilter(QObject* watched, QEvent* event) override {
-    if (event->type() == QEvent::Paint) {
-      QMetaObject::invokeMethod(
-          qApp,
-          [] {
-            const char painted = 'p';
-            (void)!write(PAINTED_FD, &painted, 1);
-            QApplication::exit(0);
-          },
-          Qt::QueuedConnection);
-      watched->removeEventFilter(this);
-    }
-    return false;
-  }
-};
+// Tells the bench that the first frame is painted, and ends the program.
+void painted() {
+  const char byte = 'p';
+  (void)!write(PAINTED_FD, &byte, 1);
+  QApplication::exit(0);
+}
 
 }  // namespace
 
 int main(int argc, char** argv) {
   const bool bare = argc > 1 && std::strcmp(argv[1], "bare") == 0;
   QApplication app(argc, argv);
-  FirstPaint first_paint;
   if (bare) {
     QMainWindow window;
     window.setWindowTitle("Bare");
     window.resize(1024, 768);
-    window.installEventFilter(&first_paint);
+    morvane::after_first_paint(window, painted);
     window.show();
     return QApplication::exec();
   }
@@ -54,7 +42,7 @@ int main(int argc, char** argv) {
   options.args = {"--demo"};
   options.show = false;
   if (morvane::start_program(program, options) != morvane::StartResult::Ok) return 1;
-  program.frame->installEventFilter(&first_paint);
+  morvane::after_first_paint(*program.frame, painted);
   program.frame->show();
   return QApplication::exec();
 }
