@@ -108,7 +108,9 @@ StartResult start_program(Program& program, const StartOptions& options) {
     ShowMessage(program.host, MSG_SCREEN_UNSUPPORTED);
     return StartResult::ScreenTooSmall;
   }
-  mrvres::add_fonts();
+  // The fonts are added while the frame is built and the session starts: neither measures
+  // text in the program's faces.
+  mrvres::FontAdder fonts;
 
   program.session = std::make_unique<session::Session>(program.host);
   session::Session& session = *program.session;
@@ -134,6 +136,7 @@ StartResult start_program(Program& program, const StartOptions& options) {
   // A driver that cannot be opened leaves the program for editing; start-up fails only when
   // the engine's settings or the song's stores cannot be set up.
   if (!session.start_up(options.driver)) return StartResult::Failed;
+  fonts.finish();
 
   after_first_paint(frame, [&session] { session.engine.begin_device_starts(); });
   frame.create_transport_bar();

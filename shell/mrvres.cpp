@@ -8,6 +8,8 @@
 #include <QImageReader>
 #include <QResource>
 #include <QTextStream>
+#include <pthread.h>
+#include <sched.h>
 
 #include "shell/program_dir.h"
 #include "song/resource_data.h"
@@ -62,6 +64,17 @@ constexpr FontFace FONT_FACES[] = {
     {"Notes", {"morvane-notes.otf", nullptr}},
 };
 
+// A new thread starts on the CPU of the thread that made it, and shares it until the scheduler
+// moves it, often only once the start-up is over; kept off that CPU, it runs beside it at once.
+void keep_off_this_cpu(std::thread& thread) {
+  cpu_set_t allowed;
+  const int here = sched_getcpu();
+  if (here < 0 || sched_getaffinity(0, sizeof allowed, &allowed) != 0) return;
+  CPU_CLR(here, &allowed);
+  if (CPU_COUNT(&allowed) > 0)
+    pthread_setaffinity_np(thread.native_handle(), sizeof allowed, &allowed);
+}
+
 QString artwork_path(const QString& folder, const QString& name) {
   for (const char* ext : {".svg", ".png"}) {
     const QString p = ":/" + folder + "/" + name + ext;
@@ -90,17 +103,35 @@ std::vector<uint8_t> rcdata(std::string_view name) {
   return builtin_rcdata(name);
 }
 
-void add_fonts() {
-  for (const FontFace& face : FONT_FACES) {
-    QString family;
-    for (const char* file : face.files) {
-      if (!file) continue;
-      const int id = QFontDatabase::addApplicationFont(QString(":/fonts/") + file);
-      const QStringList families = QFontDatabase::applicationFontFamilies(id);
-      if (family.isEmpty() && !families.isEmpty()) family = families.first();
+// The font database's functions may be called from any thread; the face names are mapped by
+// finish(), as QFont's substitution table may not.
+FontAdder::FontAdder() {
+  thread_ = std::thread([this] {
+    for (const FontFace& face : FONT_FACES) {
+      QString family;
+      for (const char* file : face.files) {
+        if (!file) continue;
+        const int id = QFontDatabase::addApplicationFont(QString(":/fonts/") + file);
+        const QStringList families = QFontDatabase::applicationFontFamilies(id);
+        if (family.isEmpty() && !families.isEmpty()) family = families.first();
+      }
+      if (!family.isEmpty()) families_.emplace_back(face.face, family);
     }
-    if (!family.isEmpty()) QFont::insertSubstitution(face.face, family);
-  }
+    // Each font added leaves the family list to be read again: read it here, not in the
+    // first text the frame measures.
+    QFontDatabase::families();
+  });
+  keep_off_this_cpu(thread_);
+}
+
+FontAdder::~FontAdder() {
+  finish();
+}
+
+void FontAdder::finish() {
+  if (!thread_.joinable()) return;
+  thread_.join();
+  for (const auto& [face, family] : families_) QFont::insertSubstitution(face, family);
 }
 
 QIcon icon(const QString& name) {

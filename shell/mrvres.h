@@ -8,6 +8,8 @@
 #include <QString>
 #include <cstdint>
 #include <string>
+#include <thread>
+#include <utility>
 #include <vector>
 
 namespace morvane::mrvres {
@@ -24,9 +26,24 @@ std::string string(int id);
 // The RCDATA table of that name; empty when absent.
 std::vector<uint8_t> rcdata(std::string_view name);
 
-// Adds the bundled font files and maps the program's face names ("DIGITAL", "RMN", "Helv",
-// "MUSIC", "Notes") to them. Call once, after load() and after the application exists.
-void add_fonts();
+// Adds the bundled font files on a thread of its own, from construction on: the first font
+// set-up, where fontconfig reads its whole configuration, is the slowest step of the start-up
+// and needs no window. finish() waits for it and maps the program's face names ("DIGITAL",
+// "RMN", "Helv", "MUSIC", "Notes") to the fonts; no text may be measured or drawn before.
+// Make one, once, after load() and after the application exists.
+class FontAdder {
+ public:
+  FontAdder();
+  ~FontAdder();
+  FontAdder(const FontAdder&) = delete;
+  FontAdder& operator=(const FontAdder&) = delete;
+  void finish();
+
+ private:
+  // Each face name and the family its first file brought, as the thread found them.
+  std::vector<std::pair<const char*, QString>> families_;
+  std::thread thread_;
+};
 
 // Artwork drawn from its SVG source at the size asked (in device-independent pixels), sharp at
 // any device pixel ratio. name is the file name without folder or extension.

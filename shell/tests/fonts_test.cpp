@@ -13,7 +13,7 @@ class FontsTest : public QObject {
  private Q_SLOTS:
   void initTestCase() {
     QVERIFY(mrvres::load());
-    mrvres::add_fonts();
+    mrvres::FontAdder().finish();
   }
 
   void faces_are_the_bundled_fonts() {

@@ -11,7 +11,7 @@ void load_bundle() {
   static const bool loaded = [] {
     const QString dir = qEnvironmentVariable("MORVANE_PROGRAM_DIR");
     const bool ok = QResource::registerResource(dir + "/" + mrvres::FILE_NAME);
-    mrvres::add_fonts();
+    mrvres::FontAdder().finish();
     return ok;
   }();
   (void)loaded;
