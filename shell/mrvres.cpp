@@ -111,7 +111,9 @@ FontAdder::FontAdder() {
       QString family;
       for (const char* file : face.files) {
         if (!file) continue;
-        const int id = QFontDatabase::addApplicationFont(QString(":/fonts/") + file);
+        // Read in place, where the bundle is mapped; only a compressed file is unpacked.
+        const QByteArray data = QResource(QString(":/fonts/") + file).uncompressedData();
+        const int id = QFontDatabase::addApplicationFontFromData(data);
         const QStringList families = QFontDatabase::applicationFontFamilies(id);
         if (family.isEmpty() && !families.isEmpty()) family = families.first();
       }
