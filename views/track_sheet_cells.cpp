@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <unordered_map>
 #include <utility>
 
 namespace morvane::views {
@@ -174,11 +175,16 @@ SheetLayout sheet_layout(int cw, int lh, const std::function<int(std::string_vie
   l.width[COL_NAME] = 22 * cw;
   l.width[COL_INSTRUMENT] = 22 * cw;
   int x = 47 * cw;
+  // Most numbers appear in several columns: each text is measured once.
+  std::unordered_map<std::string, int> measured;
   for (int c = COL_SOLO; c < SHEET_COLUMNS; ++c) {
     l.x[c] = x;
     // The widest text and a blank after it, so no text meets the next column's grid line.
-    for (const std::string& text : column_texts(c))
-      l.width[c] = std::max(l.width[c], text_width(with_one_blank(text)));
+    for (const std::string& text : column_texts(c)) {
+      const auto [at, is_new] = measured.try_emplace(with_one_blank(text), 0);
+      if (is_new) at->second = text_width(at->first);
+      l.width[c] = std::max(l.width[c], at->second);
+    }
     x += l.width[c];
   }
   l.x[COL_EVENTS] = x;
