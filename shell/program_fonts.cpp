@@ -1,12 +1,14 @@
 // The program-wide fonts. The faces are the names MRVRES's fonts are mapped to at start-up.
 #include "shell/program_fonts.h"
 
+#include "views/face_font.h"
+
 namespace morvane {
 
 namespace {
 
 QFont face_at_pixels(const char* face, int pixels) {
-  QFont font(face);
+  QFont font = views::face_font(face);
   font.setPixelSize(pixels);
   font.setWeight(QFont::Normal);
   return font;
@@ -27,7 +29,7 @@ QFont music_font_large() {
 }
 
 QFont list_font() {
-  QFont font("Helv");
+  QFont font = views::face_font("Helv");
   font.setPointSize(8);
   font.setWeight(QFont::Normal);
   font.setStyleHint(QFont::SansSerif);

@@ -11,6 +11,7 @@
 #include <QScrollBar>
 
 #include "shell/view_command_event.h"
+#include "views/face_font.h"
 
 namespace morvane::views {
 
@@ -20,7 +21,7 @@ constexpr QColor GRID_COLOUR(0xC0, 0xC0, 0xC0);
 
 // The list font: 8 points in the sans face the program calls "Helv".
 QFont list_font(const QWidget* w) {
-  QFont f("Helv");
+  QFont f = face_font("Helv");
   f.setPixelSize(std::max(8, w->logicalDpiY() * 160 / 1440));
   return f;
 }

@@ -8,6 +8,7 @@
 #include <cstdio>
 
 #include "geometry/transport_geometry.h"
+#include "views/face_font.h"
 
 namespace morvane::views {
 
@@ -70,19 +71,19 @@ Transport::Transport(engine::Engine& engine, int screen_class, int cw,
 }
 
 void Transport::make_fonts() {
-  text_font_ = QFont("Helv");
+  text_font_ = face_font("Helv");
   text_font_.setPixelSize(text_pixels(layout_.screen_class));
   fixed_font_ = QFont("DejaVu Sans Mono");
   fixed_font_.setStyleHint(QFont::TypeWriter);
   fixed_font_.setPixelSize(text_pixels(layout_.screen_class));
-  meter_font_ = QFont("RMN");
+  meter_font_ = face_font("RMN");
   meter_font_.setPixelSize(layout_.meter_font_height());
   const QFontMetrics fm(text_font_);
   layout_.lh = fm.lineSpacing();
 
   // The bar:beat:tick counter: one character every two cw, as tall as the bar allows.
   // Each digit is drawn from the top of its cell, so the font's ascent must fit the field.
-  QFont digital("DIGITAL");
+  QFont digital = face_font("DIGITAL");
   digital.setPixelSize(100);
   const QFontMetrics at_100(digital);
   const int advance = std::max(1, at_100.horizontalAdvance('8'));
