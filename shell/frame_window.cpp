@@ -155,7 +155,9 @@ void Morvane::create_transport_bar() {
 }
 
 QMdiSubWindow* Morvane::add_child(QWidget* window, const QString& title, const QString& icon) {
-  auto* sub = new PermanentSubWindow;
+  // Made in the area's viewport, where it is to live: joining the area from outside lays its
+  // title bar out again at each step of the change of parent, eliding the title every time.
+  auto* sub = new PermanentSubWindow(mdi()->viewport());
   sub->setWidget(window);
   sub->setAttribute(Qt::WA_DeleteOnClose, false);
   window->setWindowTitle(title);
