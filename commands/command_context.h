@@ -99,38 +99,33 @@ inline bool swapped_pair(const Event& a, const Event& b) {
          b.data1 == a.data1 && a.data2 == 0;
 }
 
-// The walk over one track; with Ordered it also tells whether the track needs sort_track
-// afterwards. A step changes only its own event and events after it, so every record the
-// walk has passed is final and each neighbouring pair is compared once. A step that returns
-// bool says with true that it is done with the record after its event too (a note-off right
-// after its note), and the walk passes over that record. The step is taken by value, so that
-// what it holds stays in registers: the walk writes bytes of events, which the compiler could
-// not otherwise tell apart from the step's own values.
-template <bool Ordered, class Step>
-bool walk_track(Song& song, const song::EventFilter& filter, int track, Step step) {
-  song::RegionCursor regions(song);
-  const bool all_times = regions.all_times();
-  const bool everything = all_times && filter.passes_everything();
-  const song::FilterTest passes(song, filter);
-  // Whether a record the walk passed leaves sort_track something to do: it is earlier than
-  // the one before it, or the two are a pair sort_track swaps.
+// The loop of a walk over one track, from e to the first DATA_END (e is left there): step(r)
+// for every unmarked record r that qualifies, marks cleared in passing; with Ordered it also
+// tells whether the records passed leave sort_track something to do. A step changes only its
+// own record and records after it, so every record the walk has passed is final and each
+// neighbouring pair is compared once. A step that returns bool says with true that it is done
+// with the record after its own too (a note-off right after its note), and the walk passes
+// over that record.
+template <bool Ordered, class Qualifies, class Step>
+[[gnu::always_inline]] inline bool walk_records(Event*& e, Qualifies qualifies, Step& step) {
+  // Whether a record the walk passed is earlier than the one before it, or the two are a pair
+  // sort_track swaps.
   const Event* before = nullptr;
   uint32_t before_time = 0;
   bool unsorted = false;
   const auto passed = [&](const Event* r) {
     if constexpr (Ordered) {
       const uint32_t time = r->time;
-      if (before_time >= time && before)
+      if (before_time >= time && before) [[unlikely]]
         unsorted |= before_time > time || swapped_pair(*before, *r);
       before = r;
       before_time = time;
     }
   };
-  Event* e = song.patinfo[track].begaddr();
   for (; !e->is_end(); ++e) {
-    if (e->is_marked()) {
+    if (e->is_marked()) [[unlikely]] {
       e->status |= 0x80;
-    } else if (everything || ((all_times || regions.contains(e->time)) && passes(e))) {
+    } else if (qualifies(e)) {
       if constexpr (std::is_same_v<std::invoke_result_t<Step&, Event*>, bool>) {
         if (step(e)) passed(e++);
       } else {
@@ -138,6 +133,32 @@ bool walk_track(Song& song, const song::EventFilter& filter, int track, Step ste
       }
     }
     passed(e);
+  }
+  return unsorted;
+}
+
+// The walk over one track, with a loop of its own for each kind of test, so that the common
+// walks (everything, or the filter over the whole song) hold nothing else in registers. It
+// works on a copy of its own of the step, so that what the step holds stays in registers too:
+// the walk writes bytes of events, which the compiler could not otherwise tell apart from
+// values it can reach by address.
+template <bool Ordered, class Step>
+bool walk_track(Song& song, const song::EventFilter& filter, int track, const Step& step) {
+  Step body = step;
+  song::RegionCursor regions(song);
+  Event* e = song.patinfo[track].begaddr();
+  bool unsorted = false;
+  if (regions.all_times() && filter.passes_everything()) {
+    unsorted = walk_records<Ordered>(
+        e, [](const Event*) { return true; }, body);
+  } else {
+    const song::FilterTest passes(song, filter);
+    if (regions.all_times())
+      unsorted = walk_records<Ordered>(
+          e, [&](const Event* r) { return passes(r); }, body);
+    else
+      unsorted = walk_records<Ordered>(
+          e, [&](const Event* r) { return regions.contains(r->time) && passes(r); }, body);
   }
   // A DATA_END standing among the records is sort_track's to move.
   return unsorted || e != song.patinfo[track].end_record();

@@ -50,29 +50,38 @@ namespace {
 struct Grid {
   explicit Grid(uint32_t g) : g(g), reciprocal(~uint64_t{0} / g + 1) {}
   uint32_t quotient(uint32_t t) const {
-    if (g == 1) return t;
+    if (g == 1) [[unlikely]]
+      return t;
     return static_cast<uint32_t>((static_cast<unsigned __int128>(reciprocal) * t) >> 64);
   }
   uint32_t g;
   uint64_t reciprocal;
 };
 
-inline uint32_t quantize_on_grid(uint32_t t, const Grid& grid, uint32_t s) {
-  const uint32_t g = grid.g, q = grid.quotient(t), rem = t - q * g, half = g / 2, keep = 100 - s;
-  if (keep == 0) return rem <= half ? q * g : (q + 1) * g;
-  if (rem <= half) return q * g + (rem * keep) / 100;
-  return (q + 1) * g - ((g - rem) * keep) / 100;
-}
+// Quantizing times to one grid at one strength, with what stays the same from note to note
+// worked out once.
+struct GridQuantizer {
+  GridQuantizer(uint32_t g, uint32_t strength) : grid(g), half(g / 2), keep(100 - strength) {}
+  uint32_t point(uint32_t t) const {
+    const uint32_t g = grid.g, q = grid.quotient(t), rem = t - q * g;
+    if (keep == 0) return rem <= half ? q * g : (q + 1) * g;
+    if (rem <= half) return q * g + (rem * keep) / 100;
+    return (q + 1) * g - ((g - rem) * keep) / 100;
+  }
+  Grid grid;
+  uint32_t half, keep;
+};
 
-inline void quantize_note_on_grid(Event* on, Event* off, const Grid& grid, int method, uint32_t s) {
+inline void quantize_note_on_grid(Event* on, Event* off, const GridQuantizer& quantizer,
+                                  int method) {
   const uint32_t t = on->time;
-  on->time = quantize_on_grid(t, grid, s);
+  on->time = quantizer.point(t);
   if (!off) return;
   if (method == METHOD_NOTE_COHERENT) {
     off->time += on->time - t;
   } else if (method == METHOD_DURATION) {
-    uint32_t end = quantize_on_grid(off->time, grid, s);
-    if (end <= on->time) end += grid.g;
+    uint32_t end = quantizer.point(off->time);
+    if (end <= on->time) end += quantizer.grid.g;
     off->time = end - 1;
   }
 }
@@ -80,20 +89,20 @@ inline void quantize_note_on_grid(Event* on, Event* off, const Grid& grid, int m
 }  // namespace
 
 uint32_t quantize_point(uint32_t t, uint32_t g, uint32_t s) {
-  return quantize_on_grid(t, Grid(g), s);
+  return GridQuantizer(g, s).point(t);
 }
 
 void quantize_note(Event* on, Event* off, uint32_t g, int method, uint32_t s) {
-  if (g != 0) quantize_note_on_grid(on, off, Grid(g), method, s);
+  if (g != 0) quantize_note_on_grid(on, off, GridQuantizer(g, s), method);
 }
 
 void quantize_notes(Song& song, const song::EventFilter& filter, uint32_t g, int method,
                     uint32_t strength) {
   if (g == 0) return;
-  const Grid grid(g);
-  walk_selected_notes(song, filter, true, [grid, method, strength](Event* on) {
+  const GridQuantizer quantizer(g, strength);
+  walk_selected_notes(song, filter, true, [quantizer, method](Event* on) {
     Event* off = take_note_off(on);
-    quantize_note_on_grid(on, off, grid, method, strength);
+    quantize_note_on_grid(on, off, quantizer, method);
     return took_next(on, off);
   });
 }

@@ -92,13 +92,37 @@ class TransposeTarget {
   song::FilterTest passes_;
 };
 
+// The pitches that stay within 0-127 when transposed by one amount, for every status: those
+// of the statuses transpose changes run from low_ to low_ + span; every other status takes
+// every value. So the common event, whatever it is, costs one comparison.
+class PitchRoom {
+ public:
+  explicit PitchRoom(int amount) {
+    const bool some_fit = std::abs(amount) <= 127;
+    // With no room at all, low_ 128 puts every pitch of 0-127 past a span of 0.
+    low_ = static_cast<uint8_t>(some_fit ? std::max(0, -amount) : 128);
+    std::fill(std::begin(span_of_), std::end(span_of_), uint8_t{255});
+    for (int s = 0x90; s < 0xB0; ++s)
+      span_of_[s] = static_cast<uint8_t>(some_fit ? 127 - std::abs(amount) : 0);
+  }
+  bool has_room(const Event& e) const {
+    return static_cast<uint8_t>(e.data1 - low_) <= span_of_[e.status];
+  }
+
+ private:
+  uint8_t low_ = 0;
+  uint8_t span_of_[256];
+};
+
 // Whether every pitch the track's transpose would change stays within 0-127; reads only, so a
 // refusal touches nothing.
 template <bool Everything>
 bool transpose_fits(Song& song, const song::EventFilter& filter, int track, int amount) {
   TransposeTarget<Everything> target(song, filter);
+  const PitchRoom room(amount);
   for (Event* e = song.patinfo[track].begaddr(); !e->is_end(); ++e)
-    if (target(e) && static_cast<unsigned>(e->data1 + amount) > 127) return false;
+    if (!room.has_room(*e) && target(e)) [[unlikely]]
+      return false;
   return true;
 }
 
@@ -197,7 +221,7 @@ void length(Song& song, const song::EventFilter& filter, float time_factor, floa
   const Factor time_scale(time_factor), duration_scale(duration_factor);
   // The step says with true that it took the note-off right after the note, which the walk
   // then passes over without a processed mark.
-  for_each_selected(song, filter, true, [&](Event* e) {
+  for_each_selected(song, filter, true, [time_scale, duration_scale](Event* e) {
     if (e->is_note_off()) return false;
     const uint32_t old = e->time;
     e->time = time_scale.scale(old);

@@ -54,11 +54,16 @@ FilterRange data2_range(int kind) {
 
 FilterTest::FilterTest(const Song& song, const EventFilter& filter) : song_(song), filter_(filter) {
   build_tables();
-  if (!filter.beat_on || song.metermap.size() > 1) return;
-  const bool mapped = song.metermap.size() == 1;
-  window_ = BeatWindow(song, filter, mapped ? song.metermap[0].beats : song.seqinfo.beats,
-                       mapped ? song.metermap[0].beat_unit : song.seqinfo.beat_unit);
-  fixed_bar_ = true;
+  if (filter.beat_on && song.metermap.size() <= 1) {
+    const bool mapped = song.metermap.size() == 1;
+    window_ = BeatWindow(song, filter, mapped ? song.metermap[0].beats : song.seqinfo.beats,
+                         mapped ? song.metermap[0].beat_unit : song.seqinfo.beat_unit);
+    fixed_bar_ = true;
+  }
+  if (bend_ || duration_ || (filter.beat_on && !fixed_bar_))
+    rest_ = Rest::MORE;
+  else if (filter.beat_on && window_.bar != 0)
+    rest_ = Rest::FIXED_BEAT;
 }
 
 // Every condition on the status byte, on a data byte or on the channel becomes a table of
@@ -113,10 +118,12 @@ bool FilterTest::beat_in_own_bar(uint32_t time) const {
   return window.passes_at(static_cast<int32_t>((at.beat - 1) * window.beat + at.tick));
 }
 
-bool FilterTest::bend_and_duration_pass(const Event* e) const {
+bool FilterTest::rest_passes(const Event* e) const {
   if (bend_ && !holds(filter_.data1, bend_amount(*e))) return false;
-  return !duration_ || relation_holds(filter_.duration.relation, note_duration(e),
-                                      filter_.duration.a, filter_.duration.b);
+  if (duration_ && !relation_holds(filter_.duration.relation, note_duration(e), filter_.duration.a,
+                                   filter_.duration.b))
+    return false;
+  return beat(e->time);
 }
 
 bool beat_test(const Song& song, const EventFilter& f, uint32_t time) {

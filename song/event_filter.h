@@ -93,8 +93,9 @@ class FilterTest {
   // Kept in the header so that the walks of the commands inline the common path.
   bool operator()(const Event* e) const {
     if (!(status_ok_[e->status] & data1_ok_[e->data1] & data2_ok_[e->data2])) return false;
-    if ((bend_ || duration_) && !bend_and_duration_pass(e)) return false;
-    return beat(e->time);
+    if (rest_ == Rest::NOTHING) return true;
+    if (rest_ == Rest::FIXED_BEAT) return window_.passes_at(window_.position(e->time));
+    return rest_passes(e);
   }
 
   // Within window ticks of any beat from beat_from to beat_to, the window wrapping across
@@ -111,25 +112,28 @@ class FilterTest {
     BeatWindow() = default;
     BeatWindow(const Song& song, const EventFilter& f, uint16_t num, uint16_t den);
     // A time of a song in one meter: its place in the bar is the time modulo the bar.
-    bool passes(uint32_t time) const {
-      if (bar == 0) return true;
-      const uint64_t fraction = reciprocal * time;
-      return passes_at(
-          static_cast<int32_t>((static_cast<unsigned __int128>(fraction) * bar) >> 64));
-    }
+    bool passes(uint32_t time) const { return bar == 0 || passes_at(position(time)); }
     // pos: ticks from the start of the event's bar.
     bool passes_at(int32_t pos) const {
       if (pos <= wrap) pos += static_cast<int32_t>(bar);
       return low <= pos && pos <= high;
+    }
+    int32_t position(uint32_t time) const {
+      const uint64_t fraction = reciprocal * time;
+      return static_cast<int32_t>((static_cast<unsigned __int128>(fraction) * bar) >> 64);
     }
     uint32_t bar = 0, beat = 0;
     uint64_t reciprocal = 0;
     int32_t wrap = 0, low = 0, high = 0;
   };
 
+  // What an event that the tables passed is still tested for: one field, so that the walks
+  // over whole songs read a single flag per event.
+  enum class Rest : uint8_t { NOTHING, FIXED_BEAT, MORE };
+
   void build_tables();
   bool beat_in_own_bar(uint32_t time) const;
-  bool bend_and_duration_pass(const Event* e) const;
+  bool rest_passes(const Event* e) const;
 
   const Song& song_;
   const EventFilter& filter_;
@@ -140,6 +144,7 @@ class FilterTest {
   bool duration_ = false;   // Notes test their duration
   bool fixed_bar_ = false;  // one meter for the whole song
   BeatWindow window_;
+  Rest rest_ = Rest::NOTHING;
 };
 
 bool filter_passes(const Song& song, const EventFilter& filter, const Event* e);

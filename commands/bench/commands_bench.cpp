@@ -69,12 +69,14 @@ void BM_PlainPass(benchmark::State& state) {
 BENCHMARK(BM_PlainPass)->Unit(benchmark::kMillisecond);
 
 // Sixteenths played up to 30 ticks late, quantized to sixteenths: every note moves, as a
-// recorded track does. Each run starts from the same played song.
+// recorded track does. Each run starts from the same played song, and the full song is put
+// back afterwards for the benchmarks after it.
 void BM_Quantize(benchmark::State& state) {
   FullSong& s = full_song();
-  std::vector<std::vector<Event>> played(song::NUM_TRACKS);
+  std::vector<std::vector<Event>> played(song::NUM_TRACKS), filled(song::NUM_TRACKS);
   for (int t = 0; t < song::NUM_TRACKS; ++t) {
     song::PatInfo& p = s.song.patinfo[t];
+    filled[t].assign(p.begaddr(), p.begaddr() + p.num_events);
     for (uint32_t i = 0, k = 0; i + 1 < p.num_events; ++i) {
       Event& e = p.block[i];
       if (e.is_note_on()) {
@@ -94,6 +96,8 @@ void BM_Quantize(benchmark::State& state) {
     quantize_notes(s.song, s.state.filter, 120, METHOD_NOTE_COHERENT, 100);
     benchmark::ClobberMemory();
   }
+  for (int t = 0; t < song::NUM_TRACKS; ++t)
+    std::copy(filled[t].begin(), filled[t].end(), s.song.patinfo[t].begaddr());
   set_events_counter(state);
 }
 BENCHMARK(BM_Quantize)->Unit(benchmark::kMillisecond);
@@ -130,8 +134,8 @@ void BM_EventFilterWalk(benchmark::State& state) {
 }
 BENCHMARK(BM_EventFilterWalk)->Unit(benchmark::kMillisecond);
 
-// Every note twice as long, so that each overlaps the next: every note-off moves. Each run
-// starts from the same song, whatever ran before.
+// The song stretched to twice its length, every note keeping its duration: every event moves.
+// Each run starts from the same song, whatever ran before.
 void BM_Length(benchmark::State& state) {
   FullSong& s = full_song();
   std::vector<std::vector<Event>> before(song::NUM_TRACKS);

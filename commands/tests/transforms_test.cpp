@@ -108,6 +108,34 @@ TEST_F(TransformTest, TransposeBelowPitchZeroIsRefusedTheSameWay) {
   EXPECT_EQ(events(0)[0].data1, 60);
 }
 
+// Only the pitches transpose changes are held to 0-127: notes and key after touch, not a
+// note-off no note claims, not a controller.
+TEST_F(TransformTest, TransposeRefusesOnlyWhatWouldLeaveThePitchRange) {
+  struct Case {
+    std::vector<Event> events;
+    int amount;
+    int result;
+  };
+  const Case cases[] = {
+      {{make_event(0x90, 0, 115, 90), make_event(0x80, 5, 115, 0)}, 12, 1},
+      {{make_event(0x90, 0, 116, 90), make_event(0x80, 5, 116, 0)}, 12, 0},
+      {{make_event(0xA0, 0, 116, 9)}, 12, 0},
+      {{make_event(0x90, 0, 12, 90), make_event(0x90, 5, 12, 0)}, -12, 1},
+      {{make_event(0x90, 0, 11, 90), make_event(0x90, 5, 11, 0)}, -12, 0},
+      {{make_event(0x90, 0, 120, 0), make_event(0x80, 1, 126, 0), make_event(0xB0, 2, 120, 5)},
+       12,
+       1},
+      {{make_event(0x90, 0, 0, 90), make_event(0x90, 5, 0, 0)}, 128, 0},
+      {{make_event(0x90, 0, 127, 90), make_event(0x90, 5, 127, 0)}, -128, 0},
+  };
+  for (const Case& c : cases) {
+    set_events(0, c.events);
+    EXPECT_EQ(transpose(song, state.filter, c.amount), c.result)
+        << "amount " << c.amount << ", first pitch " << int{c.events[0].data1};
+    if (c.result == 0) EXPECT_EQ(events(0), c.events);
+  }
+}
+
 TEST_F(TransformTest, TransposeMovesNotesWithTheirOffsAndKeyAfterTouch) {
   set_events(0, {make_event(0x90, 0, 60, 100), make_event(0xA0, 5, 60, 30),
                  make_event(0x90, 10, 60, 0), make_event(0xB0, 12, 60, 1)});
