@@ -33,7 +33,8 @@ void for_each_selected(Song& song, const song::EventFilter& filter, bool sort, S
 // times the factor is worked exactly (as extended precision gives it) in 64-bit integers.
 struct Factor {
   uint64_t mantissa = 0;
-  int shift = 0;  // the product is mantissa * x * 2^shift
+  int shift = 0;        // the product is mantissa * x * 2^shift
+  int right_shift = 0;  // -shift, held to 63, for the factors below 2^24
 
   explicit Factor(float f) {
     if (!(f > 0.0f)) return;
@@ -41,14 +42,16 @@ struct Factor {
     const float fraction = std::frexp(f, &e);
     mantissa = static_cast<uint64_t>(std::ldexp(fraction, 24));
     shift = e - 24;
+    right_shift = std::min(-shift, 63);
   }
   // trunc(x * f), held to the largest time.
   uint32_t scale(uint32_t x) const {
     const uint64_t p = mantissa * x;
-    if (shift <= 0)
-      return static_cast<uint32_t>(std::min<uint64_t>(p >> std::min(-shift, 63), 0xFFFFFFFF));
-    if (shift >= 32 || p > (uint64_t{0xFFFFFFFF} >> shift)) return p ? 0xFFFFFFFF : 0;
-    return static_cast<uint32_t>(p << shift);
+    if (shift > 0) [[unlikely]] {
+      if (shift >= 32 || p > (uint64_t{0xFFFFFFFF} >> shift)) return p ? 0xFFFFFFFF : 0;
+      return static_cast<uint32_t>(p << shift);
+    }
+    return static_cast<uint32_t>(std::min<uint64_t>(p >> right_shift, 0xFFFFFFFF));
   }
 };
 
@@ -222,10 +225,11 @@ void length(Song& song, const song::EventFilter& filter, float time_factor, floa
   // The step says with true that it took the note-off right after the note, which the walk
   // then passes over without a processed mark.
   for_each_selected(song, filter, true, [time_scale, duration_scale](Event* e) {
-    if (e->is_note_off()) return false;
+    const bool note_on = e->is_note_on();
+    if (!note_on && e->is_note_off()) return false;
     const uint32_t old = e->time;
     e->time = time_scale.scale(old);
-    if (!e->is_note_on()) return false;
+    if (!note_on) return false;
     Event* off = note_off_follows(e) ? e + 1 : note_off_of(e);
     if (!off) return false;
     off->time = add_times(e->time, duration_scale.scale(off->time - old));

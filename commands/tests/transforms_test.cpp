@@ -285,7 +285,7 @@ namespace {
 // Length's product of a 32-bit time and a single-precision factor, exactly as extended
 // precision gives it, held to the largest time.
 TEST_F(TransformTest, LengthScalesExactlyAsExtendedPrecision) {
-  const float factors[] = {0.0f, 0.07f, 0.5f, 1.0f, 1.01f, 3.33f, 9.99f};
+  const float factors[] = {0.0f, 1e-30f, 0.07f, 0.5f, 1.0f, 1.01f, 3.33f, 9.99f, 2.0e7f, 1.0e12f};
   const uint32_t times[] = {0, 1, 479, 123456789, 429496729, 4000000000u};
   for (float f : factors) {
     for (uint32_t t : times) {
