@@ -21,6 +21,7 @@
 #include "shell/window_layout.h"
 #include "song/messages.h"
 #include "song/program_directory.h"
+#include "views/transport_bar.h"
 
 namespace morvane {
 
@@ -119,6 +120,9 @@ StartResult start_program(Program& program, const StartOptions& options) {
   frame.set_session(&session);
   program.commands = std::make_unique<FrameCommands>(session, frame, program.host);
   FrameCommands& commands = *program.commands;
+  // The transport bar's bitmaps are drawn while the session starts.
+  mrvres::BitmapsAhead bitmaps(views::Transport::bitmaps(cls, frame.context().cw),
+                               frame.devicePixelRatioF());
   frame.set_dialogs(&commands.dialogs());
   frame.set_command_handler([&commands](int id) { commands.run(id); });
   frame.set_command_state([&commands](int id) { return commands.state(id); });
@@ -137,6 +141,7 @@ StartResult start_program(Program& program, const StartOptions& options) {
   // the engine's settings or the song's stores cannot be set up.
   if (!session.start_up(options.driver)) return StartResult::Failed;
   fonts.finish();
+  bitmaps.finish();
 
   after_first_paint(frame, [&session] { session.engine.begin_device_starts(); });
   frame.create_transport_bar();

@@ -8,8 +8,6 @@
 #include <QImageReader>
 #include <QResource>
 #include <QTextStream>
-#include <pthread.h>
-#include <sched.h>
 
 #include "shell/program_dir.h"
 #include "song/resource_data.h"
@@ -64,23 +62,27 @@ constexpr FontFace FONT_FACES[] = {
     {"Notes", {"morvane-notes.otf", nullptr}},
 };
 
-// A new thread starts on the CPU of the thread that made it, and shares it until the scheduler
-// moves it, often only once the start-up is over; kept off that CPU, it runs beside it at once.
-void keep_off_this_cpu(std::thread& thread) {
-  cpu_set_t allowed;
-  const int here = sched_getcpu();
-  if (here < 0 || sched_getaffinity(0, sizeof allowed, &allowed) != 0) return;
-  CPU_CLR(here, &allowed);
-  if (CPU_COUNT(&allowed) > 0)
-    pthread_setaffinity_np(thread.native_handle(), sizeof allowed, &allowed);
-}
-
 QString artwork_path(const QString& folder, const QString& name) {
   for (const char* ext : {".svg", ".png"}) {
     const QString p = ":/" + folder + "/" + name + ext;
     if (QFile::exists(p)) return p;
   }
   return {};
+}
+
+// A bitmap at a size in device pixels; null when the bundle lacks it.
+QImage draw_bitmap(const QString& name, QSize pixels) {
+  const QString p = artwork_path("bitmaps", name);
+  if (p.isEmpty()) return {};
+  QImageReader reader(p);
+  reader.setScaledSize(pixels);
+  return reader.read();
+}
+
+// The bitmaps drawn ahead and not yet handed out, by name and size in device pixels.
+QHash<std::pair<QString, QSize>, QImage>& drawn_ahead() {
+  static QHash<std::pair<QString, QSize>, QImage> drawn;
+  return drawn;
 }
 
 }  // namespace
@@ -105,34 +107,31 @@ std::vector<uint8_t> rcdata(std::string_view name) {
 
 // The font database's functions may be called from any thread; the face names are mapped by
 // finish(), as QFont's substitution table may not.
-FontAdder::FontAdder() {
-  thread_ = std::thread([this] {
-    for (const FontFace& face : FONT_FACES) {
-      QString family;
-      for (const char* file : face.files) {
-        if (!file) continue;
-        // Read in place, where the bundle is mapped; only a compressed file is unpacked.
-        const QByteArray data = QResource(QString(":/fonts/") + file).uncompressedData();
-        const int id = QFontDatabase::addApplicationFontFromData(data);
-        const QStringList families = QFontDatabase::applicationFontFamilies(id);
-        if (family.isEmpty() && !families.isEmpty()) family = families.first();
-      }
-      if (!family.isEmpty()) families_.emplace_back(face.face, family);
-    }
-    // Each font added leaves the family list to be read again: read it here, not in the
-    // first text the frame measures.
-    QFontDatabase::families();
-  });
-  keep_off_this_cpu(thread_);
-}
+FontAdder::FontAdder()
+    : thread_([this] {
+        for (const FontFace& face : FONT_FACES) {
+          QString family;
+          for (const char* file : face.files) {
+            if (!file) continue;
+            // Read in place, where the bundle is mapped; only a compressed file is unpacked.
+            const QByteArray data = QResource(QString(":/fonts/") + file).uncompressedData();
+            const int id = QFontDatabase::addApplicationFontFromData(data);
+            const QStringList families = QFontDatabase::applicationFontFamilies(id);
+            if (family.isEmpty() && !families.isEmpty()) family = families.first();
+          }
+          if (!family.isEmpty()) families_.emplace_back(face.face, family);
+        }
+        // Each font added leaves the family list to be read again: read it here, not in the
+        // first text the frame measures.
+        QFontDatabase::families();
+      }) {}
 
 FontAdder::~FontAdder() {
   finish();
 }
 
 void FontAdder::finish() {
-  if (!thread_.joinable()) return;
-  thread_.join();
+  if (!thread_.wait()) return;
   for (const auto& [face, family] : families_) QFont::insertSubstitution(face, family);
 }
 
@@ -141,12 +140,30 @@ QIcon icon(const QString& name) {
   return p.isEmpty() ? QIcon() : QIcon(p);
 }
 
+BitmapsAhead::BitmapsAhead(std::vector<std::pair<QString, QSize>> wanted, qreal device_pixel_ratio)
+    : wanted_(std::move(wanted)),
+      ratio_(device_pixel_ratio),
+      // QImageReader and the painting of an image may run on any thread.
+      thread_([this] {
+        for (const auto& [name, size] : wanted_) drawn_.push_back(draw_bitmap(name, size * ratio_));
+      }) {}
+
+BitmapsAhead::~BitmapsAhead() {
+  finish();
+}
+
+void BitmapsAhead::finish() {
+  if (!thread_.wait()) return;
+  for (size_t i = 0; i < wanted_.size(); ++i)
+    drawn_ahead().insert({wanted_[i].first, wanted_[i].second * ratio_}, drawn_[i]);
+}
+
 QPixmap bitmap(const QString& name, QSize size, qreal device_pixel_ratio) {
-  const QString p = artwork_path("bitmaps", name);
-  if (p.isEmpty()) return {};
-  QImageReader reader(p);
-  reader.setScaledSize(size * device_pixel_ratio);
-  QPixmap pm = QPixmap::fromImage(reader.read());
+  const QSize pixels = size * device_pixel_ratio;
+  const QImage image = drawn_ahead().contains({name, pixels}) ? drawn_ahead().take({name, pixels})
+                                                              : draw_bitmap(name, pixels);
+  if (image.isNull()) return {};
+  QPixmap pm = QPixmap::fromImage(image);
   pm.setDevicePixelRatio(device_pixel_ratio);
   return pm;
 }

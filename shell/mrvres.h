@@ -4,13 +4,15 @@
 
 #include <QCursor>
 #include <QIcon>
+#include <QImage>
 #include <QPixmap>
 #include <QString>
 #include <cstdint>
 #include <string>
-#include <thread>
 #include <utility>
 #include <vector>
+
+#include "shell/side_thread.h"
 
 namespace morvane::mrvres {
 
@@ -42,7 +44,25 @@ class FontAdder {
  private:
   // Each face name and the family its first file brought, as the thread found them.
   std::vector<std::pair<const char*, QString>> families_;
-  std::thread thread_;
+  SideThread thread_;
+};
+
+// Bitmaps drawn ahead on a thread of their own, from construction on: finish() waits for them,
+// and bitmap() then hands each out once instead of drawing it.
+class BitmapsAhead {
+ public:
+  // Each by name and size, at the device pixel ratio.
+  BitmapsAhead(std::vector<std::pair<QString, QSize>> wanted, qreal device_pixel_ratio);
+  ~BitmapsAhead();
+  BitmapsAhead(const BitmapsAhead&) = delete;
+  BitmapsAhead& operator=(const BitmapsAhead&) = delete;
+  void finish();
+
+ private:
+  std::vector<std::pair<QString, QSize>> wanted_;
+  qreal ratio_;
+  std::vector<QImage> drawn_;
+  SideThread thread_;
 };
 
 // Artwork drawn from its SVG source at the size asked (in device-independent pixels), sharp at

@@ -30,6 +30,20 @@ int text_pixels(int screen_class) {
 
 const char* const BUTTON_NAMES[TRANSPORT_BUTTONS] = {"RECORD", "PLAY", "REWIND", "FF", "STOP"};
 
+// A button's bitmap in one of its looks ("UP", "DOWN", "GRAY"), in the class's set.
+QString button_bitmap(const TransportLayout& layout, int button, const char* look) {
+  return QString(BUTTON_NAMES[button]) + QString::fromStdString(layout.bitmap_set()) + look;
+}
+
+// Rewind and stop are never grayed.
+bool has_gray_look(int button) {
+  return button != engine::BUTTON_REWIND && button != engine::BUTTON_STOP;
+}
+
+QSize button_size(const TransportLayout& layout) {
+  return {layout.button_size().w, layout.button_size().h};
+}
+
 QPixmap load(const ViewResources& r, const QString& name, QSize size, qreal dpr) {
   return r.bitmap ? r.bitmap(name, size, dpr) : QPixmap();
 }
@@ -112,17 +126,30 @@ void Transport::make_fonts() {
   sync_.height = layout_.lh;
 }
 
+std::vector<std::pair<QString, QSize>> Transport::bitmaps(int screen_class, int cw) {
+  TransportLayout layout;
+  layout.screen_class = screen_class;
+  layout.cw = cw;
+  std::vector<std::pair<QString, QSize>> wanted{
+      {QString::fromStdString(layout.meter_bitmap()),
+       QSize(layout.meter_size().w, layout.meter_size().h)}};
+  for (int i = 0; i < TRANSPORT_BUTTONS; ++i) {
+    wanted.emplace_back(button_bitmap(layout, i, "UP"), button_size(layout));
+    wanted.emplace_back(button_bitmap(layout, i, "DOWN"), button_size(layout));
+    if (has_gray_look(i))
+      wanted.emplace_back(button_bitmap(layout, i, "GRAY"), button_size(layout));
+  }
+  return wanted;
+}
+
 void Transport::make_buttons(const ViewResources& resources) {
-  const QString set = QString::fromStdString(layout_.bitmap_set());
-  const QSize size(layout_.button_size().w, layout_.button_size().h);
+  const QSize size = button_size(layout_);
   const qreal dpr = devicePixelRatioF();
   for (int i = 0; i < TRANSPORT_BUTTONS; ++i) {
-    const QString base = QString(BUTTON_NAMES[i]) + set;
     TransBtnClass::Bitmaps b;
-    b.up = or_blank(load(resources, base + "UP", size, dpr), size);
-    b.down = or_blank(load(resources, base + "DOWN", size, dpr), size);
-    if (i != engine::BUTTON_REWIND && i != engine::BUTTON_STOP)
-      b.gray = load(resources, base + "GRAY", size, dpr);
+    b.up = or_blank(load(resources, button_bitmap(layout_, i, "UP"), size, dpr), size);
+    b.down = or_blank(load(resources, button_bitmap(layout_, i, "DOWN"), size, dpr), size);
+    if (has_gray_look(i)) b.gray = load(resources, button_bitmap(layout_, i, "GRAY"), size, dpr);
     buttons_[i] = new TransBtnClass(engine_, i, std::move(b), this);
     buttons_[i]->move(layout_.button_x(i, size.width()), TransportLayout::button_y());
   }

@@ -10,6 +10,8 @@
 #include <array>
 #include <functional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "engine/engine.h"
 #include "views/transport_button.h"
@@ -30,6 +32,10 @@ class Transport : public QWidget {
   void redraw(engine::Field field);
   // Gives the keyboard focus back to the frame after a button is released.
   void set_return_focus(std::function<void()> f);
+
+  // The bitmaps a bar of this class and cw loads, by name and size in device-independent
+  // pixels, so that they may be drawn ahead.
+  static std::vector<std::pair<QString, QSize>> bitmaps(int screen_class, int cw);
 
   const TransportLayout& layout() const { return layout_; }
   TransBtnClass* button(int index) const { return buttons_[index]; }
