@@ -37,12 +37,12 @@ int main(int argc, char** argv) {
     window.show();
     return QApplication::exec();
   }
+  // Started as the program starts itself: the frame shown before its children are made and
+  // laid out, so that the first frame is the one a user sees. Nothing paints before exec().
   morvane::Program program;
   morvane::StartOptions options;
   options.args = {"--demo"};
-  options.show = false;
   if (morvane::start_program(program, options) != morvane::StartResult::Ok) return 1;
   morvane::after_first_paint(*program.frame, painted);
-  program.frame->show();
   return QApplication::exec();
 }
