@@ -11,6 +11,7 @@
 #include <QKeyEvent>
 #include <QMdiSubWindow>
 #include <QScreen>
+#include <QThreadPool>
 #include <cerrno>
 #include <cstdio>
 
@@ -51,6 +52,18 @@ void hear_notifications(Program& program) {
     QMetaObject::invokeMethod(
         frame, [&engine] { engine.dispatch_notifications(); }, Qt::QueuedConnection);
   };
+}
+
+// Qt's raster engine hands each tall fill that blends (a scroll bar's shading) to the global
+// thread pool in bands of 64 rows and waits for them. On the first frame the pool's threads
+// are made and woken for a few microseconds of filling each, which costs more than the fills:
+// the track sheet's scroll bar took 1.4 ms to paint, 0.7 ms with one thread. The pool keeps
+// one thread until the frame has painted.
+void fill_on_one_thread_until_painted(QWidget& frame) {
+  QThreadPool* pool = QThreadPool::globalInstance();
+  const int threads = pool->maxThreadCount();
+  pool->setMaxThreadCount(1);
+  after_first_paint(frame, [pool, threads] { pool->setMaxThreadCount(threads); });
 }
 
 // The layout of the last run, or the track sheet shown and the windows tiled.
@@ -144,6 +157,7 @@ StartResult start_program(Program& program, const StartOptions& options) {
   bitmaps.finish();
 
   after_first_paint(frame, [&session] { session.engine.begin_device_starts(); });
+  fill_on_one_thread_until_painted(frame);
   frame.create_transport_bar();
   if (options.show) frame.show();
   frame.create_permanent_children();
