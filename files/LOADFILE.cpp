@@ -66,20 +66,30 @@ Outcome read_chain(Song& song, FileReader& in, Event& e, std::vector<uint8_t>& d
   return Outcome::Loaded;
 }
 
-// The records straight into the new array, then one pass that reads the data of every sysex
-// record. A track whose last record is not DATA_END gets one after it (the block holds one
-// record more than the file gave for that); repair_tracks mends the rest after the load.
+// The records go into the new array a piece at a time, and each piece is checked and its sysex
+// records found while it is still in the cache; then the data of every sysex record is read. A
+// track whose last record is not DATA_END gets one after it (the block holds one record more
+// than the file gave for that); repair_tracks mends the rest after the load.
 Outcome read_track(Song& song, FileReader& in, int track, uint32_t count, Repairs& repairs) {
+  constexpr uint32_t RECORDS_A_PIECE = 32768;  // 256 KB
   if (uint64_t{count} * sizeof(Event) > in.remaining()) return Outcome::NotValid;
   auto block = std::unique_ptr<Event[]>(new (std::nothrow) Event[size_t{count} + 1]);
   if (!block) return Outcome::OutOfMemory;
   Event* e = block.get();
-  if (!in.read(e, size_t{count} * sizeof(Event))) return Outcome::NotValid;
-  std::vector<uint8_t> data;
-  for (uint32_t i = 0; i < count; ++i) {
-    if (e[i].status != SYSEX) continue;
-    if (const Outcome o = read_chain(song, in, e[i], data); o != Outcome::Loaded) return o;
+  // The file's last record is checked once it is known whether an end follows it.
+  const uint32_t before_last = count ? count - 1 : 0;
+  bool valid = true;
+  std::vector<uint32_t> sysex_at;
+  for (uint32_t from = 0; from < count; from += RECORDS_A_PIECE) {
+    const uint32_t to = std::min(count, from + RECORDS_A_PIECE);
+    if (!in.read(e + from, size_t{to - from} * sizeof(Event))) return Outcome::NotValid;
+    valid &= records_are_valid(e, from, std::min(to, before_last));
+    for (uint32_t i = from; i < to; ++i)
+      if (e[i].status == SYSEX) sysex_at.push_back(i);
   }
+  std::vector<uint8_t> data;
+  for (const uint32_t i : sysex_at)
+    if (const Outcome o = read_chain(song, in, e[i], data); o != Outcome::Loaded) return o;
   uint32_t n = count;
   if (n == 0 || !e[n - 1].is_end()) {
     e[n] = end_event(n ? e[n - 1].time : 0);
@@ -87,7 +97,8 @@ Outcome read_track(Song& song, FileReader& in, int track, uint32_t count, Repair
     repairs.repaired = true;
   }
   replace_track_array(song, track, std::move(block), n);
-  if (!track_is_valid(song.patinfo[track])) repairs.tracks.set(static_cast<size_t>(track));
+  valid &= records_are_valid(e, before_last, n - 1) && track_end_is_valid(song.patinfo[track]);
+  if (!valid) repairs.tracks.set(static_cast<size_t>(track));
   return Outcome::Loaded;
 }
 

@@ -82,12 +82,20 @@ bool repair_track(Song& song, int track) {
 
 }  // namespace
 
-bool track_is_valid(const PatInfo& p) {
+bool records_are_valid(const Event* e, uint32_t from, uint32_t to) {
+  bool valid = true;
+  for (uint32_t i = from; i < to; ++i) valid &= record_is_valid(e[i], i ? e[i - 1].time : 0);
+  return valid;
+}
+
+bool track_end_is_valid(const PatInfo& p) {
   const Event* e = p.begaddr();
   const uint32_t last = p.num_events - 1;
-  bool valid = true;
-  for (uint32_t i = 0; i < last; ++i) valid &= record_is_valid(e[i], i ? e[i - 1].time : 0);
-  return valid && e[last].is_end() && e[last].time >= (last ? e[last - 1].time : 0);
+  return e[last].is_end() && e[last].time >= (last ? e[last - 1].time : 0);
+}
+
+bool track_is_valid(const PatInfo& p) {
+  return records_are_valid(p.begaddr(), 0, p.num_events - 1) && track_end_is_valid(p);
 }
 
 bool repair_tracks(Song& song, std::bitset<NUM_TRACKS> which) {

@@ -22,6 +22,10 @@ inline bool record_is_valid(const song::Event& r, uint32_t previous_time) {
 
 // True when the track needs no repair: a quick walk that changes nothing.
 bool track_is_valid(const song::PatInfo& p);
+// The two parts of it: the records from..to-1 (each against the one before it, the first of the
+// track against 0), and the last record, a DATA_END not earlier than the one before it.
+bool records_are_valid(const song::Event* e, uint32_t from, uint32_t to);
+bool track_end_is_valid(const song::PatInfo& p);
 
 // Unmarks marked records and keeps them, drops records of kinds the store does not know (and
 // a DATA_END before the last record), clears the high bit of data bytes above 127 and

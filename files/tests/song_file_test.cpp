@@ -174,6 +174,37 @@ TEST_F(SongFile, DamagedTrackRecordsAreRepairedAndSaidSoOnce) {
   }
 }
 
+// A long track is read a piece at a time: a sysex record and a time going back in later pieces
+// are found as in the first, the one at a piece's first record against the record before it.
+TEST_F(SongFile, ALongTrackIsCheckedAcrossItsPieces) {
+  std::vector<Event> long_track;
+  for (uint32_t i = 0; i < 70000; ++i)
+    long_track.push_back(make_event(0x90, i, 60, i % 2 ? 0 : 90));
+  const std::vector<uint8_t> data(40, 0x22);
+  long_track[40000] = make_event(SYSEX, 40000);
+  long_track[40000].set_sysex_ref(song.sysex.build_from(data));
+  long_track.push_back(end_event(70000));
+  set_track(song, 0, long_track);
+  ASSERT_EQ(write_song_file(song, file), 1);
+  Bytes b = read_bytes(file);
+  {
+    SongBox loaded;
+    ASSERT_EQ(read_song_file(loaded.song, file, instruments), 1);
+    EXPECT_TRUE(loaded.texts().empty());
+    EXPECT_EQ(records(loaded.song, 0), records(song, 0));
+    EXPECT_EQ(loaded.song.sysex.block(loaded.song.patinfo[0].block[40000].sysex_ref()).count, 40);
+  }
+  b[TRACKS_AT + 32768 * sizeof(Event) + 1] = 0;  // record 32768 now earlier than 32767
+  b[TRACKS_AT + 32768 * sizeof(Event) + 2] = 0;
+  write_bytes(file, b);
+  SongBox loaded;
+  ASSERT_EQ(read_song_file(loaded.song, file, instruments), 1);
+  EXPECT_EQ(loaded.texts(), std::vector<std::string>{
+                                "Parts of this song file were damaged and have been repaired."});
+  EXPECT_EQ(uint32_t{loaded.song.patinfo[0].block[0].time}, 0u);
+  EXPECT_EQ(uint32_t{loaded.song.patinfo[0].block[1].time}, 0u);
+}
+
 TEST_F(SongFile, SyncBytesGoToTheDriverFromVersion105On) {
   fill();
   ASSERT_EQ(write_song_file(song, file), 1);
