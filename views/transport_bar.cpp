@@ -44,6 +44,14 @@ QSize button_size(const TransportLayout& layout) {
   return {layout.button_size().w, layout.button_size().h};
 }
 
+QString meter_bitmap(const TransportLayout& layout) {
+  return QString::fromStdString(layout.meter_bitmap());
+}
+
+QSize meter_size(const TransportLayout& layout) {
+  return {layout.meter_size().w, layout.meter_size().h};
+}
+
 QPixmap load(const ViewResources& r, const QString& name, QSize size, qreal dpr) {
   return r.bitmap ? r.bitmap(name, size, dpr) : QPixmap();
 }
@@ -73,9 +81,8 @@ Transport::Transport(engine::Engine& engine, int screen_class, int cw,
   background_ = white ? QColor(Qt::white) : QColor(0xC0, 0xC0, 0xC0);
   field_background_ = background_;
   const qreal dpr = devicePixelRatioF();
-  const QSize meter_size(layout_.meter_size().w, layout_.meter_size().h);
-  meter_box_ = or_blank(
-      load(resources, QString::fromStdString(layout_.meter_bitmap()), meter_size, dpr), meter_size);
+  const QSize meter = meter_size(layout_);
+  meter_box_ = or_blank(load(resources, meter_bitmap(layout_), meter, dpr), meter);
   // Without the bundle's INCDEC cursor the system's up-down cursor says the same.
   step_cursor_ = resources.cursor ? resources.cursor("INCDEC") : QCursor(Qt::ArrowCursor);
   if (step_cursor_.shape() == Qt::ArrowCursor) step_cursor_ = QCursor(Qt::SizeVerCursor);
@@ -130,9 +137,7 @@ std::vector<std::pair<QString, QSize>> Transport::bitmaps(int screen_class, int 
   TransportLayout layout;
   layout.screen_class = screen_class;
   layout.cw = cw;
-  std::vector<std::pair<QString, QSize>> wanted{
-      {QString::fromStdString(layout.meter_bitmap()),
-       QSize(layout.meter_size().w, layout.meter_size().h)}};
+  std::vector<std::pair<QString, QSize>> wanted{{meter_bitmap(layout), meter_size(layout)}};
   for (int i = 0; i < TRANSPORT_BUTTONS; ++i) {
     wanted.emplace_back(button_bitmap(layout, i, "UP"), button_size(layout));
     wanted.emplace_back(button_bitmap(layout, i, "DOWN"), button_size(layout));
