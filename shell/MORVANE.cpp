@@ -173,6 +173,7 @@ StartResult start_program(Program& program, const StartOptions& options) {
                    [&session] { session.minute_tick(); });
   program.autosave_timer.start(AUTOSAVE_TIMER_MS);
   restore_start_layout(program);
+  frame.title_permanent_children();
   return StartResult::Ok;
 }
 

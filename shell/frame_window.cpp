@@ -37,6 +37,17 @@ class PermanentSubWindow : public QMdiSubWindow {
   }
 };
 
+struct PermanentChild {
+  const char* cls;
+  const char* title;
+  const char* icon;
+};
+constexpr PermanentChild PERMANENT_CHILDREN[] = {
+    {"TrkSheet", "Track Sheet", "trksheet"},
+    {"SongEdit", "Song Editor", "songedit"},
+    {"Tempo", "Tempo Map", "tempo"},
+};
+
 }  // namespace
 
 FrameClient::FrameClient(QWidget* parent, int bar_height)
@@ -154,38 +165,37 @@ void Morvane::create_transport_bar() {
   bar->show();
 }
 
-QMdiSubWindow* Morvane::add_child(QWidget* window, const QString& title, const QString& icon) {
+QMdiSubWindow* Morvane::add_child(QWidget* window, const QString& icon) {
   // Made in the area's viewport, where it is to live: joining the area from outside lays its
   // title bar out again at each step of the change of parent, eliding the title every time.
   auto* sub = new PermanentSubWindow(mdi()->viewport());
+  window->setWindowTitle(QString());
   sub->setWidget(window);
   sub->setAttribute(Qt::WA_DeleteOnClose, false);
-  window->setWindowTitle(title);
-  sub->setWindowTitle(title);
   sub->setWindowIcon(mrvres::icon(icon));
   mdi()->addSubWindow(sub);
   return sub;
 }
 
 void Morvane::create_permanent_children() {
-  struct Child {
-    const char* cls;
-    const char* title;
-    const char* icon;
-  };
-  static constexpr Child CHILDREN[] = {
-      {"TrkSheet", "Track Sheet", "trksheet"},
-      {"SongEdit", "Song Editor", "songedit"},
-      {"Tempo", "Tempo Map", "tempo"},
-  };
-  QWidget* made[3] = {};
-  for (int i = 0; i < 3; ++i) {
-    made[i] = make_window(CHILDREN[i].cls, context(), nullptr);
-    QMdiSubWindow* sub = add_child(made[i], CHILDREN[i].title, CHILDREN[i].icon);
-    sub->showMinimized();
+  QWidget* made[std::size(PERMANENT_CHILDREN)] = {};
+  for (size_t i = 0; i < std::size(PERMANENT_CHILDREN); ++i) {
+    made[i] = make_window(PERMANENT_CHILDREN[i].cls, context(), nullptr);
+    add_child(made[i], PERMANENT_CHILDREN[i].icon)->showMinimized();
   }
   registry_.set_permanent({made[0], made[1], made[2]});
   made[0]->setFocus();
+}
+
+void Morvane::title_permanent_children() {
+  const ViewRegistry::Permanent& p = registry_.permanent();
+  QWidget* const made[] = {p.track_sheet, p.song_editor, p.tempo_map};
+  for (size_t i = 0; i < std::size(PERMANENT_CHILDREN); ++i) {
+    if (!made[i]) continue;
+    const QString title = PERMANENT_CHILDREN[i].title;
+    made[i]->setWindowTitle(title);
+    subwindow_of(made[i])->setWindowTitle(title);
+  }
 }
 
 QMdiSubWindow* Morvane::subwindow_of(QWidget* window) const {

@@ -59,7 +59,11 @@ class Morvane : public QMainWindow {
 
   // Start-up steps the frame carries out.
   void create_transport_bar();
+  // The permanent children are made without their titles, which title_permanent_children()
+  // gives once they are placed: a subwindow elides its title afresh at every step of its
+  // geometry, some 250 times while the three are made, minimised and tiled.
   void create_permanent_children();
+  void title_permanent_children();
   // The MDI subwindow of a permanent child, or null.
   QMdiSubWindow* subwindow_of(QWidget* window) const;
 
@@ -99,7 +103,7 @@ class Morvane : public QMainWindow {
   void changeEvent(QEvent* event) override;
 
  private:
-  QMdiSubWindow* add_child(QWidget* window, const QString& title, const QString& icon);
+  QMdiSubWindow* add_child(QWidget* window, const QString& icon);
   void build_menu();
   void fill_window_list(QMenu* menu);
   void send_midi_input(int command, int32_t param);
