@@ -17,6 +17,7 @@
 
 #include "shell/first_paint.h"
 #include "shell/mrvres.h"
+#include "shell/program_style.h"
 #include "shell/scene_runner.h"
 #include "shell/screen_class.h"
 #include "shell/window_layout.h"
@@ -117,6 +118,7 @@ StartResult start_program(Program& program, const StartOptions& options) {
     std::fprintf(stderr, "morvane: cannot load %s\n", qPrintable(mrvres::path()));
     return StartResult::NoResources;
   }
+  install_program_style();
   const int cls = primary_screen_class();
   if (cls == 0) {
     ShowMessage(program.host, MSG_SCREEN_UNSUPPORTED);
@@ -124,7 +126,9 @@ StartResult start_program(Program& program, const StartOptions& options) {
   }
   // The fonts are added while the frame is built and the session starts: neither measures
   // text in the program's faces.
-  mrvres::FontAdder fonts;
+  StartAhead* ahead = options.ahead;
+  mrvres::FontAdder fonts(ahead ? std::function<void()>([ahead] { ahead->wait_for_fontconfig(); })
+                                : nullptr);
 
   program.session = std::make_unique<session::Session>(program.host);
   session::Session& session = *program.session;

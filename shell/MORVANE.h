@@ -12,6 +12,7 @@
 #include "shell/frame_commands.h"
 #include "shell/frame_window.h"
 #include "shell/qt_host.h"
+#include "shell/start_ahead.h"
 
 namespace morvane {
 
@@ -21,6 +22,8 @@ struct StartOptions {
   // How the engine loads its driver; tests give a double or a virtual-clock driver. The synth
   // starts loading once the frame has painted (or when played or asked for devices first).
   engine::DriverLoader driver = engine::load_driver_deferring_starts;
+  // What main() began before the application object, if anything.
+  StartAhead* ahead = nullptr;
 };
 
 // Why start-up ended the program; Ok when it runs.

@@ -107,8 +107,10 @@ std::vector<uint8_t> rcdata(std::string_view name) {
 
 // The font database's functions may be called from any thread; the face names are mapped by
 // finish(), as QFont's substitution table may not.
-FontAdder::FontAdder()
-    : thread_([this] {
+FontAdder::FontAdder(std::function<void()> fontconfig_ready)
+    : fontconfig_ready_(std::move(fontconfig_ready)),
+      thread_([this] {
+        if (fontconfig_ready_) fontconfig_ready_();
         for (const FontFace& face : FONT_FACES) {
           QString family;
           for (const char* file : face.files) {

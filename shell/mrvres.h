@@ -8,6 +8,7 @@
 #include <QPixmap>
 #include <QString>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -35,7 +36,8 @@ std::vector<uint8_t> rcdata(std::string_view name);
 // Make one, once, after load() and after the application exists.
 class FontAdder {
  public:
-  FontAdder();
+  // fontconfig_ready, when given, runs on the thread before the first font is added.
+  explicit FontAdder(std::function<void()> fontconfig_ready = nullptr);
   ~FontAdder();
   FontAdder(const FontAdder&) = delete;
   FontAdder& operator=(const FontAdder&) = delete;
@@ -44,6 +46,7 @@ class FontAdder {
  private:
   // Each face name and the family its first file brought, as the thread found them.
   std::vector<std::pair<const char*, QString>> families_;
+  std::function<void()> fontconfig_ready_;
   SideThread thread_;
 };
 

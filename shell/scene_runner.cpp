@@ -7,6 +7,8 @@
 #include <QFile>
 #include <QKeyEvent>
 #include <QKeySequence>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QMenuBar>
 #include <QPixmap>
 #include <QScreen>
@@ -95,6 +97,8 @@ int SceneRunner::run(const QStringList& words) {
     for (QAction* a : frame_.menuBar()->actions())
       if (without_mnemonic(a->text()) == without_mnemonic(rest))
         frame_.menuBar()->setActiveAction(a);
+  } else if (verb == "system-menu") {
+    if (QMdiSubWindow* sub = frame_.mdi()->activeSubWindow()) sub->showSystemMenu();
   } else if (verb == "focus") {
     focus(rest);
   } else if (verb == "key") {

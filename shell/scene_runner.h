@@ -6,6 +6,7 @@
 //   open FILE          load a song (a path relative to the source tree, or "demo")
 //   command 112        run a menu command by id (a dialog it opens stays open)
 //   menu &File         open that menu of the menu bar
+//   system-menu        open the active subwindow's system menu
 //   focus TrkSheet     give the keyboard to the frame's window of that class
 //   key F2             press keys (a key sequence) in the focused window
 //   wait 300           let the program run for that many milliseconds

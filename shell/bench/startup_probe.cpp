@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <cstring>
+#include <optional>
 
 #include "shell/MORVANE.h"
 #include "shell/first_paint.h"
@@ -28,6 +29,9 @@ void painted() {
 
 int main(int argc, char** argv) {
   const bool bare = argc > 1 && std::strcmp(argv[1], "bare") == 0;
+  // The program begins fontconfig's set-up before the application object, as main() does.
+  std::optional<morvane::StartAhead> ahead;
+  if (!bare) ahead.emplace();
   QApplication app(argc, argv);
   if (bare) {
     QMainWindow window;
@@ -42,6 +46,7 @@ int main(int argc, char** argv) {
   morvane::Program program;
   morvane::StartOptions options;
   options.args = {"--demo"};
+  options.ahead = &*ahead;
   if (morvane::start_program(program, options) != morvane::StartResult::Ok) return 1;
   morvane::after_first_paint(*program.frame, painted);
   return QApplication::exec();

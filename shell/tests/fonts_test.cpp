@@ -4,6 +4,7 @@
 
 #include "shell/mrvres.h"
 #include "shell/program_fonts.h"
+#include "shell/start_ahead.h"
 #include "testing/qt/qt_test_registry.h"
 
 namespace morvane {
@@ -13,7 +14,9 @@ class FontsTest : public QObject {
  private Q_SLOTS:
   void initTestCase() {
     QVERIFY(mrvres::load());
-    mrvres::FontAdder().finish();
+    // As the program adds them: after fontconfig was set up on a thread of its own.
+    StartAhead ahead;
+    mrvres::FontAdder([&ahead] { ahead.wait_for_fontconfig(); }).finish();
   }
 
   void faces_are_the_bundled_fonts() {

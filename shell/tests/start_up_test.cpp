@@ -32,7 +32,10 @@ class StartUpTest : public QObject {
     QStringList classes;
     for (QMdiSubWindow* s : subs) classes << window_class_of(s->widget());
     QCOMPARE(classes, QStringList({"TrkSheet", "SongEdit", "Tempo"}));
-    QCOMPARE(subs[0]->windowTitle(), QString("Track Sheet"));
+    QStringList titles;
+    for (QMdiSubWindow* s : subs) titles << s->windowTitle() << s->widget()->windowTitle();
+    QCOMPARE(titles, QStringList({"Track Sheet", "Track Sheet", "Song Editor", "Song Editor",
+                                  "Tempo Map", "Tempo Map"}));
     // Without a layout file the track sheet is shown and the others stay minimised.
     QVERIFY(!subs[0]->isMinimized());
     QVERIFY(subs[1]->isMinimized() && subs[2]->isMinimized());
