@@ -6,7 +6,9 @@
 #include <QFontDatabase>
 #include <QHash>
 #include <QImageReader>
+#include <QPainter>
 #include <QResource>
+#include <QSvgRenderer>
 #include <QTextStream>
 
 #include "shell/program_dir.h"
@@ -70,13 +72,28 @@ QString artwork_path(const QString& folder, const QString& name) {
   return {};
 }
 
-// A bitmap at a size in device pixels; null when the bundle lacks it.
-QImage draw_bitmap(const QString& name, QSize pixels) {
-  const QString p = artwork_path("bitmaps", name);
+// Artwork from the bundle at a size in device pixels; null when the bundle lacks it. The SVG
+// sources are drawn here rather than through Qt's image reader, whose first use loads every
+// image-format plugin.
+QImage draw_artwork(const QString& folder, const QString& name, QSize pixels) {
+  const QString p = artwork_path(folder, name);
   if (p.isEmpty()) return {};
-  QImageReader reader(p);
-  reader.setScaledSize(pixels);
-  return reader.read();
+  if (!p.endsWith(".svg")) {
+    QImageReader reader(p);
+    reader.setScaledSize(pixels);
+    return reader.read();
+  }
+  QSvgRenderer svg(p);
+  if (!svg.isValid() || pixels.isEmpty()) return {};
+  QImage image(pixels, QImage::Format_ARGB32_Premultiplied);
+  image.fill(Qt::transparent);
+  QPainter painter(&image);
+  svg.render(&painter);
+  return image;
+}
+
+QImage draw_bitmap(const QString& name, QSize pixels) {
+  return draw_artwork("bitmaps", name, pixels);
 }
 
 // The bitmaps drawn ahead and not yet handed out, by name and size in device pixels.
@@ -171,8 +188,8 @@ QPixmap bitmap(const QString& name, QSize size, qreal device_pixel_ratio) {
 }
 
 QCursor cursor(const QString& name) {
-  const QString p = artwork_path("cursors", name);
-  if (p.isEmpty()) return QCursor(Qt::ArrowCursor);
+  const QImage image = draw_artwork("cursors", name, QSize(32, 32));
+  if (image.isNull()) return QCursor(Qt::ArrowCursor);
   // Cursors are drawn on a 32-unit grid; their hot spot is given in the file's name table.
   static const QHash<QString, QPoint> hot_spots = [] {
     QHash<QString, QPoint> h;
@@ -187,10 +204,8 @@ QCursor cursor(const QString& name) {
     }
     return h;
   }();
-  QImageReader reader(p);
-  reader.setScaledSize(QSize(32, 32));
   const QPoint hot = hot_spots.value(name);
-  return QCursor(QPixmap::fromImage(reader.read()), hot.x(), hot.y());
+  return QCursor(QPixmap::fromImage(image), hot.x(), hot.y());
 }
 
 }  // namespace morvane::mrvres
