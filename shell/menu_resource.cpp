@@ -2,7 +2,6 @@
 #include "shell/menu_resource.h"
 
 #include <QFile>
-#include <QRegularExpression>
 #include <QTextStream>
 
 namespace morvane {
@@ -21,25 +20,38 @@ QStringList resource_lines(const QString& path) {
   return lines;
 }
 
-QString unquote(QString text) {
-  return text.mid(1, text.size() - 2).replace("\\t", "\t");
+// The text of a line's quoted last field ("..." with \t for a tab); false when it is not one.
+bool quoted(QStringView field, QString& text) {
+  if (field.size() < 2 || !field.startsWith(u'"') || !field.endsWith(u'"')) return false;
+  text = field.mid(1, field.size() - 2).toString().replace("\\t", "\t");
+  return true;
+}
+
+// The rest of a line after its first word and the blanks that follow it.
+QStringView after_word(QStringView line) {
+  const qsizetype blank = line.indexOf(u' ');
+  return blank < 0 ? QStringView() : line.mid(blank).trimmed();
 }
 
 }  // namespace
 
 std::vector<MenuPopup> read_menu(const QString& path) {
-  static const QRegularExpression popup(R"(^POPUP\s+(".*")$)");
-  static const QRegularExpression item(R"(^ITEM\s+(\d+)\s+(".*")$)");
   std::vector<MenuPopup> menu;
   for (const QString& line : resource_lines(path)) {
-    if (auto m = popup.match(line); m.hasMatch()) {
-      menu.push_back({unquote(m.captured(1)), {}});
-    } else if (menu.empty() || line == "END") {
+    QString text;
+    if (line.startsWith(u"POPUP ") && quoted(after_word(line), text)) {
+      menu.push_back({text, {}});
+    } else if (menu.empty() || line == u"END") {
       continue;
-    } else if (line == "SEPARATOR") {
+    } else if (line == u"SEPARATOR") {
       menu.back().items.push_back({});
-    } else if (auto i = item.match(line); i.hasMatch()) {
-      menu.back().items.push_back({i.captured(1).toInt(), unquote(i.captured(2))});
+    } else if (line.startsWith(u"ITEM ")) {
+      const QStringView rest = after_word(line);
+      const QStringView number = rest.left(rest.indexOf(u' '));
+      bool ok = false;
+      const int id = number.toInt(&ok);
+      if (ok && number.front().isDigit() && quoted(after_word(rest), text))
+        menu.back().items.push_back({id, text});
     }
   }
   return menu;
@@ -51,7 +63,8 @@ std::vector<Accelerator> read_accelerators(const QString& path) {
     const QStringList w = line.split(' ', Qt::SkipEmptyParts);
     bool ok = false;
     const int id = w.size() == 2 ? w[1].toInt(&ok) : 0;
-    const QKeySequence key(w.value(0));
+    // Keys are named as Qt names them in any language.
+    const QKeySequence key = QKeySequence::fromString(w.value(0), QKeySequence::PortableText);
     if (ok && !key.isEmpty()) table.push_back({key, id});
   }
   return table;

@@ -1,6 +1,7 @@
 // The menu resource, the accelerator table and the window menu's own horizontal tiling.
 #include <QMdiSubWindow>
 #include <QMenuBar>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include "shell/MORVANE.h"
@@ -23,6 +24,37 @@ class WindowMenuTest : public QObject {
     QCOMPARE(menu[6].title, QString("&Window"));
     QCOMPARE(menu[1].items[0].text, QString("&Undo\tAlt+Bksp"));
     QCOMPARE(menu[1].items[0].id, 200);
+  }
+
+  void menu_file_lines_that_are_malformed_are_skipped() {
+    QTemporaryDir dir;
+    const QString path = dir.filePath("test.menu");
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write("ITEM 1 \"before any popup\"\n"
+            "POPUP \"&One\"\n"
+            "ITEM 10 \"&Ten\\tF10\"\n"
+            "ITEM -3 \"negative\"\n"
+            "ITEM 12x \"not a number\"\n"
+            "ITEM 13\n"
+            "ITEM 14 unquoted\n"
+            "SEPARATOR\n"
+            "ITEM 15 \"Fifteen \"quoted\"\"\n"
+            "END\n"
+            "POPUP unquoted\n"
+            "POPUP \"&Two\"\n"
+            "ITEM 20 \"\"\n");
+    f.close();
+    const auto menu = read_menu(path);
+    QCOMPARE(menu.size(), size_t(2));
+    QCOMPARE(menu[0].title, QString("&One"));
+    QCOMPARE(menu[0].items.size(), size_t(3));
+    QCOMPARE(menu[0].items[0].id, 10);
+    QCOMPARE(menu[0].items[0].text, QString("&Ten\tF10"));
+    QCOMPARE(menu[0].items[1].id, 0);
+    QCOMPARE(menu[0].items[2].text, QString("Fifteen \"quoted\""));
+    QCOMPARE(menu[1].items.size(), size_t(1));
+    QCOMPARE(menu[1].items[0].text, QString());
   }
 
   void accelerator_table_names_every_key() {
