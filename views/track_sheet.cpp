@@ -12,6 +12,7 @@
 
 #include "shell/view_command_event.h"
 #include "views/face_font.h"
+#include "views/sheet_picture.h"
 
 namespace morvane::views {
 
@@ -260,43 +261,50 @@ QRect TrkSheet::cell_rect(int column, int row) const {
   return {l.start(column) - state_.h_offset, l.text_y(row), l.cell_width(column), l.lh};
 }
 
-void TrkSheet::paint(const QRect& rect) {
+std::vector<int> TrkSheet::rows_in(const QRect& rect) const {
   const SheetLayout& l = state_.layout();
-  QPainter p(viewport());
-  p.fillRect(rect, palette().base());
-  p.setFont(font_);
-  const int right = std::max(l.grid_right() - state_.h_offset, viewport()->width());
-  p.setPen(GRID_COLOUR);
-  for (int k = 0; k <= state_.rows; ++k) p.drawLine(0, l.grid_y(k), right, l.grid_y(k));
-  for (int c = COL_NAME; c <= COL_EVENTS; ++c) {
-    const int x = l.start(c) - 1 - state_.h_offset;
-    p.drawLine(x, 0, x, viewport()->height());
-  }
-  if (rect.top() < l.pitch()) {
-    p.setPen(palette().color(QPalette::WindowText));
-    const int baseline = QFontMetrics(font_).ascent();
-    for (int c = COL_NAME; c <= COL_EVENTS; ++c)
-      p.drawText(l.start(c) - state_.h_offset, baseline, SHEET_HEADERS[c].data());
-  }
+  std::vector<int> rows;
   for (int row = 0; row < state_.rows && state_.top_track + row < song::NUM_TRACKS; ++row) {
-    if (rect.intersects(QRect(0, l.text_y(row), viewport()->width(), l.lh)))
-      paint_row(p, row, state_.top_track + row);
+    if (rect.intersects(QRect(0, l.text_y(row), viewport()->width(), l.lh))) rows.push_back(row);
   }
+  return rows;
 }
 
-void TrkSheet::paint_row(QPainter& p, int row, int track) {
-  const bool selected = song_.trkinfo[track].selected;
-  const QColor text = palette().color(QPalette::WindowText);
-  const QColor base = palette().color(QPalette::Base);
-  for (int c = COL_NUMBER; c <= COL_EVENTS; ++c) {
-    const QRect r = cell_rect(c, row);
-    const bool inverted = selected && c == state_.cur_column;
-    p.fillRect(r, inverted ? text : base);
-    p.setPen(inverted ? base : text);
-    p.drawText(r, Qt::AlignLeft | Qt::AlignTop, QString::fromStdString(cell_text(song_, track, c)));
+SheetPicture TrkSheet::picture(const QRect& rect) const {
+  const SheetLayout& l = state_.layout();
+  SheetPicture pic;
+  pic.dirty = rect;
+  pic.font = font_;
+  pic.base = palette().color(QPalette::Base);
+  pic.text = palette().color(QPalette::WindowText);
+  pic.grid = GRID_COLOUR;
+  pic.grid_right = std::max(l.grid_right() - state_.h_offset, viewport()->width());
+  pic.grid_bottom = viewport()->height();
+  for (int k = 0; k <= state_.rows; ++k) pic.grid_ys.push_back(l.grid_y(k));
+  for (int c = COL_NAME; c <= COL_EVENTS; ++c)
+    pic.grid_xs.push_back(l.start(c) - 1 - state_.h_offset);
+  if (rect.top() < l.pitch()) {
+    pic.header_baseline = QFontMetrics(font_).ascent();
+    for (int c = COL_NAME; c <= COL_EVENTS; ++c)
+      pic.headers.push_back({l.start(c) - state_.h_offset, SHEET_HEADERS[c].data()});
   }
-  state_.mark_drawn(row);
-  ++painted_rows_;
+  for (const int row : rows_in(rect)) {
+    const int track = state_.top_track + row;
+    const bool selected = song_.trkinfo[track].selected;
+    for (int c = COL_NUMBER; c <= COL_EVENTS; ++c)
+      pic.cells.push_back(
+          {cell_rect(c, row), cell_text(song_, track, c), selected && c == state_.cur_column});
+  }
+  return pic;
+}
+
+void TrkSheet::paint(const QRect& rect) {
+  QPainter p(viewport());
+  draw_sheet(p, picture(rect));
+  for (const int row : rows_in(rect)) {
+    state_.mark_drawn(row);
+    ++painted_rows_;
+  }
 }
 
 }  // namespace morvane::views

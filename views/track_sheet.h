@@ -10,6 +10,7 @@
 
 #include "engine/engine.h"
 #include "song/song.h"
+#include "views/sheet_picture.h"
 #include "views/track_sheet_state.h"
 
 namespace morvane::views {
@@ -63,7 +64,9 @@ class TrkSheet : public QAbstractScrollArea {
   void update_scroll_ranges();
   void pop_up_menu(QPoint at);
   void paint(const QRect& rect);
-  void paint_row(QPainter& p, int row, int track);
+  // The screen rows a paint of rect draws, and everything it draws.
+  std::vector<int> rows_in(const QRect& rect) const;
+  SheetPicture picture(const QRect& rect) const;
   // The cell's rectangle in the viewport, the horizontal offset applied.
   QRect cell_rect(int column, int row) const;
 
