@@ -20,6 +20,7 @@
 #include "shell/program_style.h"
 #include "shell/scene_runner.h"
 #include "shell/screen_class.h"
+#include "shell/window_factory.h"
 #include "shell/window_layout.h"
 #include "song/messages.h"
 #include "song/program_directory.h"
@@ -178,6 +179,7 @@ StartResult start_program(Program& program, const StartOptions& options) {
   program.autosave_timer.start(AUTOSAVE_TIMER_MS);
   restore_start_layout(program);
   frame.title_permanent_children();
+  draw_first_pictures_ahead(frame);
   return StartResult::Ok;
 }
 

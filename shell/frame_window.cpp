@@ -181,6 +181,7 @@ void Morvane::create_permanent_children() {
   QWidget* made[std::size(PERMANENT_CHILDREN)] = {};
   for (size_t i = 0; i < std::size(PERMANENT_CHILDREN); ++i) {
     made[i] = make_window(PERMANENT_CHILDREN[i].cls, context(), nullptr);
+    ready_first_picture_ahead(*made[i]);
     add_child(made[i], PERMANENT_CHILDREN[i].icon)->showMinimized();
   }
   registry_.set_permanent({made[0], made[1], made[2]});

@@ -33,6 +33,18 @@ QWidget* make_window(const QString& class_name, const WindowContext& context, QW
   return w;
 }
 
+void ready_first_picture_ahead([[maybe_unused]] QWidget& window) {
+#ifdef MORVANE_HAS_VIEWS
+  ready_first_view_picture_ahead(window);
+#endif
+}
+
+void draw_first_pictures_ahead([[maybe_unused]] QWidget& frame) {
+#ifdef MORVANE_HAS_VIEWS
+  draw_first_view_pictures_ahead(frame);
+#endif
+}
+
 QString window_class_of(const QWidget* window) {
   return window ? window->property(CLASS_PROPERTY).toString() : QString();
 }

@@ -22,6 +22,11 @@ class EmptyWindow : public QWidget {
 
 // The window of that class, made a child of parent.
 QWidget* make_window(const QString& class_name, const WindowContext& context, QWidget* parent);
+// The first pictures of windows made as the program starts, drawn ahead of the first paint:
+// ready a window when it is made, then draw those of the frame once their sizes, scroll
+// positions and contents are those the first paint will show.
+void ready_first_picture_ahead(QWidget& window);
+void draw_first_pictures_ahead(QWidget& frame);
 // The class name of a window made by make_window.
 QString window_class_of(const QWidget* window);
 

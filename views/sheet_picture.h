@@ -19,10 +19,12 @@ struct SheetPicture {
     QRect rect;
     std::string text;
     bool inverted = false;  // drawn in the base colour on the text colour
+    bool operator==(const Cell&) const = default;
   };
   struct Header {
     int x = 0;
     QString text;
+    bool operator==(const Header&) const = default;
   };
 
   QRect dirty;  // what the paint covers; everything else is left as it is
@@ -34,6 +36,8 @@ struct SheetPicture {
   int header_baseline = 0;
   std::vector<Header> headers;  // empty when the dirty rectangle misses the header line
   std::vector<Cell> cells;
+
+  bool operator==(const SheetPicture&) const = default;
 };
 
 // Draws the picture on p.

@@ -298,9 +298,32 @@ SheetPicture TrkSheet::picture(const QRect& rect) const {
   return pic;
 }
 
+void TrkSheet::ready_first_picture_ahead() {
+  ahead_ = std::make_unique<SheetPictureAhead>(font_, devicePixelRatioF());
+}
+
+void TrkSheet::draw_first_picture_ahead() {
+  if (!ahead_ || !viewport()->isVisible()) return;
+  // The scroll bars are shown or hidden by calls queued when their ranges change: made now,
+  // they leave the viewport the size the first paint will find.
+  QCoreApplication::sendPostedEvents(this, QEvent::MetaCall);
+  ahead_->draw(picture(viewport()->rect()), viewport()->devicePixelRatioF(),
+               viewport()->logicalDpiY());
+}
+
 void TrkSheet::paint(const QRect& rect) {
+  const SheetPicture pic = picture(rect);
   QPainter p(viewport());
-  draw_sheet(p, picture(rect));
+  // A picture drawn ahead serves the first paint only.
+  const QImage drawn = ahead_ ? ahead_->take_image_for(p, pic) : QImage();
+  copied_ahead_ = !drawn.isNull();
+  if (copied_ahead_) {
+    // The picture is opaque and covers the viewport: copied, not blended.
+    p.setCompositionMode(QPainter::CompositionMode_Source);
+    p.drawImage(QPoint(0, 0), drawn);
+  } else {
+    draw_sheet(p, pic);
+  }
   for (const int row : rows_in(rect)) {
     state_.mark_drawn(row);
     ++painted_rows_;

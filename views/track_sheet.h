@@ -7,10 +7,12 @@
 #include <QAbstractScrollArea>
 #include <QFont>
 #include <functional>
+#include <memory>
 
 #include "engine/engine.h"
 #include "song/song.h"
 #include "views/sheet_picture.h"
+#include "views/sheet_picture_ahead.h"
 #include "views/track_sheet_state.h"
 
 namespace morvane::views {
@@ -39,6 +41,11 @@ class TrkSheet : public QAbstractScrollArea {
   // Repaints the rows after a dialog changed trkinfo: the whole window when the current track
   // is out of view, else every visible row at once.
   void repaint_rows();
+  // The first picture drawn ahead, for a sheet made as the program starts: ready starts the
+  // side thread, which sets the list font up there meanwhile; draw hands it the whole sheet as
+  // it stands, and the first paint copies that picture when it is still the one it would draw.
+  void ready_first_picture_ahead();
+  void draw_first_picture_ahead();
 
   // Given by the program: the frame's command dispatch (the pop-up menu, 1110-1117), the help
   // topic for F1, and the "TRKNAME" dialog for the Name column.
@@ -47,6 +54,8 @@ class TrkSheet : public QAbstractScrollArea {
   NameAsker ask_name;
   // Rows drawn by the paints so far, for the tests of partial repaints.
   int painted_rows() const { return painted_rows_; }
+  // Whether the first paint copied the picture drawn ahead, for the tests of that picture.
+  bool copied_picture_ahead() const { return copied_ahead_; }
 
  protected:
   bool event(QEvent* event) override;
@@ -74,7 +83,9 @@ class TrkSheet : public QAbstractScrollArea {
   engine::Engine& engine_;
   TrackSheetState state_;
   QFont font_;
+  std::unique_ptr<SheetPictureAhead> ahead_;
   int painted_rows_ = 0;
+  bool copied_ahead_ = false;
   bool in_sync_ = false;  // the scroll bars are being set from the state
 };
 

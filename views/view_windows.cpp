@@ -6,6 +6,7 @@
 
 #include "session/dialog_runner.h"
 #include "session/session.h"
+#include "views/track_sheet.h"
 #include "views/views_engine_ui.h"
 
 namespace morvane {
@@ -50,6 +51,15 @@ QWidget* make_view_window(const QString& class_name, const WindowContext& contex
     return sheet;
   }
   return nullptr;
+}
+
+void ready_first_view_picture_ahead(QWidget& window) {
+  if (auto* sheet = qobject_cast<views::TrkSheet*>(&window)) sheet->ready_first_picture_ahead();
+}
+
+void draw_first_view_pictures_ahead(QWidget& frame) {
+  for (views::TrkSheet* sheet : frame.findChildren<views::TrkSheet*>())
+    sheet->draw_first_picture_ahead();
 }
 
 }  // namespace morvane

@@ -5,8 +5,6 @@
 #include <QScrollBar>
 #include <QTest>
 
-#include "files/instrument_db.h"
-#include "files/open_file.h"
 #include "testing/qt/qt_test_registry.h"
 #include "views/qt_tests/views_rig.h"
 #include "views/track_sheet.h"
@@ -15,14 +13,8 @@ namespace morvane::views::testing {
 
 namespace {
 
-struct Sheet : EngineRig {
-  Sheet() : sheet(song, engine, nullptr) {
-    load_bundle();
-    const std::string path = std::string(MORVANE_VIEWS_TEST_DATA) + "/sixteen_tracks.mid";
-    files::InstrumentDb instruments;
-    if (files::open_file(song, path, {}, instruments) != 1) qFatal("cannot load %s", path.c_str());
-    sheet.state().initialise();
-    sheet.resize(700, 300);
+struct Sheet : SheetRig {
+  Sheet() {
     sheet.show();
     (void)QTest::qWaitForWindowExposed(&sheet);
     fake->calls.clear();
@@ -41,7 +33,6 @@ struct Sheet : EngineRig {
       if (song.trkinfo[t].selected) out.push_back(t);
     return out;
   }
-  TrkSheet sheet;
 };
 
 }  // namespace

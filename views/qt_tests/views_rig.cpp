@@ -3,6 +3,8 @@
 
 #include <QResource>
 
+#include "files/instrument_db.h"
+#include "files/open_file.h"
 #include "shell/mrvres.h"
 
 namespace morvane::views::testing {
@@ -33,6 +35,15 @@ EngineRig::EngineRig() {
   engine.windows_opened();
   (void)engine.OpenEngine([this] { return fake; });
   (void)engine.InitEngineSettings();
+}
+
+SheetRig::SheetRig() : sheet(song, engine, nullptr) {
+  load_bundle();
+  const std::string path = std::string(MORVANE_VIEWS_TEST_DATA) + "/sixteen_tracks.mid";
+  files::InstrumentDb instruments;
+  if (files::open_file(song, path, {}, instruments) != 1) qFatal("cannot load %s", path.c_str());
+  sheet.state().initialise();
+  sheet.resize(700, 300);
 }
 
 }  // namespace morvane::views::testing

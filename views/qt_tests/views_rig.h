@@ -7,6 +7,7 @@
 #include "engine/engine.h"
 #include "testing/fake_driver.h"
 #include "testing/test_host.h"
+#include "views/track_sheet.h"
 #include "views/view_resources.h"
 
 namespace morvane::views::testing {
@@ -23,6 +24,12 @@ struct EngineRig {
   std::shared_ptr<morvane::testing::FakeDriver> fake =
       std::make_shared<morvane::testing::FakeDriver>();
   engine::Engine engine{song};
+};
+
+// A 700x300 track sheet, not yet shown, on the sixteen-track MIDI file of the tests' data.
+struct SheetRig : EngineRig {
+  SheetRig();
+  TrkSheet sheet;
 };
 
 }  // namespace morvane::views::testing
