@@ -82,7 +82,7 @@ Transport::Transport(engine::Engine& engine, int screen_class, int cw,
   field_background_ = background_;
   const qreal dpr = devicePixelRatioF();
   const QSize meter = meter_size(layout_);
-  meter_box_ = or_blank(load(resources, meter_bitmap(layout_), meter, dpr), meter).toImage();
+  meter_box_ = or_blank(load(resources, meter_bitmap(layout_), meter, dpr), meter);
   // Without the bundle's INCDEC cursor the system's up-down cursor says the same.
   step_cursor_ = resources.cursor ? resources.cursor("INCDEC") : QCursor(Qt::ArrowCursor);
   if (step_cursor_.shape() == Qt::ArrowCursor) step_cursor_ = QCursor(Qt::SizeVerCursor);
@@ -256,41 +256,48 @@ bool Transport::TRANSPORTWNDPROC(QEvent* event) {
   }
 }
 
-TransportPicture Transport::picture(const QRegion& region) {
-  TransportPicture pic;
-  pic.region.assign(region.begin(), region.end());
-  pic.background = background_;
-  pic.field_background = field_background_;
-  pic.text_font = text_font_;
-  const QPoint label(layout_.tempo_label_x(), TransportLayout::tempo_label_y());
-  if (region.intersects(
-          QRect(label, QSize(QFontMetrics(text_font_).horizontalAdvance("Tempo"), layout_.lh))))
-    pic.tempo_label = TransportPicture::Label{label, "Tempo"};
-  for (const Field* field : {&smpte_, &counter_, &tempo_}) {
-    TransportPicture::Cells cells{field->font, {}};
-    for (int i = 0; i < static_cast<int>(field->text.size()); ++i)
-      if (region.intersects(field->cell_rect(i)))
-        cells.cells.emplace_back(field->cell_rect(i), QChar(field->text[i]));
-    painted_characters_ += static_cast<int>(cells.cells.size());
-    pic.fields.push_back(std::move(cells));
-  }
-  const QRect sync_box(sync_.origin, QSize(sync_.cell, sync_.height));
-  if (region.intersects(sync_box)) {
-    pic.sync_box = sync_box;
-    pic.sync_text = QString::fromStdString(sync_.text);
-  }
-  pic.meter_box = meter_box_;
-  pic.meter_at = QPoint(layout_.meter_x(), TransportLayout::meter_y());
-  pic.meter_font = meter_font_;
-  pic.beats = {{layout_.meter_text_x(), layout_.meter_numerator_y()}, QString::number(shown_beats_)};
-  pic.unit = {{layout_.meter_text_x(), layout_.meter_denominator_y()}, QString::number(shown_unit_)};
-  pic.border = QLine(0, height() - 1, width() - 1, height() - 1);
-  return pic;
-}
-
 void Transport::paint(const QRegion& region) {
   QPainter p(this);
-  draw_transport(p, picture(region));
+  for (const QRect& r : region) p.fillRect(r, background_);
+  p.setPen(Qt::black);
+  p.setFont(text_font_);
+  const QFontMetrics fm(text_font_);
+  if (region.intersects(QRect(layout_.tempo_label_x(), TransportLayout::tempo_label_y(),
+                              fm.horizontalAdvance("Tempo"), layout_.lh)))
+    p.drawText(layout_.tempo_label_x(), TransportLayout::tempo_label_y() + fm.ascent(), "Tempo");
+  paint_field(p, smpte_, region);
+  paint_field(p, counter_, region);
+  paint_field(p, tempo_, region);
+  if (region.intersects(QRect(sync_.origin, QSize(sync_.cell, sync_.height)))) {
+    p.setFont(sync_.font);
+    p.drawText(QRect(sync_.origin, QSize(sync_.cell, sync_.height)), Qt::AlignLeft | Qt::AlignTop,
+               QString::fromStdString(sync_.text));
+  }
+  paint_meter(p);
+  // The bar's border: the frame keeps the others just outside its client area.
+  p.setPen(QColor(0x80, 0x80, 0x80));
+  p.drawLine(0, height() - 1, width() - 1, height() - 1);
+}
+
+void Transport::paint_field(QPainter& p, const Field& field, const QRegion& region) {
+  p.setFont(field.font);
+  for (int i = 0; i < static_cast<int>(field.text.size()); ++i) {
+    const QRect cell = field.cell_rect(i);
+    if (!region.intersects(cell)) continue;
+    p.fillRect(cell, field_background_);
+    p.drawText(cell, Qt::AlignHCenter | Qt::AlignTop, QString(QChar(field.text[i])));
+    ++painted_characters_;
+  }
+}
+
+void Transport::paint_meter(QPainter& p) {
+  const QPoint at(layout_.meter_x(), TransportLayout::meter_y());
+  p.drawPixmap(at, meter_box_);
+  p.setFont(meter_font_);
+  const QFontMetrics fm(meter_font_);
+  const int x = layout_.meter_text_x();
+  p.drawText(x, layout_.meter_numerator_y() + fm.ascent(), QString::number(shown_beats_));
+  p.drawText(x, layout_.meter_denominator_y() + fm.ascent(), QString::number(shown_unit_));
 }
 
 }  // namespace morvane::views

@@ -16,7 +16,6 @@
 #include "engine/engine.h"
 #include "views/transport_button.h"
 #include "views/transport_layout.h"
-#include "views/transport_picture.h"
 #include "views/view_resources.h"
 
 namespace morvane::views {
@@ -74,15 +73,15 @@ class Transport : public QWidget {
   void refresh_counters();
   void refresh_meter();
   void paint(const QRegion& region);
-  // Everything a paint of region draws; counts the characters it draws.
-  TransportPicture picture(const QRegion& region);
+  void paint_field(QPainter& p, const Field& field, const QRegion& region);
+  void paint_meter(QPainter& p);
   std::optional<engine::StepArea> area_at(QPoint pos) const;
 
   engine::Engine& engine_;
   TransportLayout layout_;
   std::array<TransBtnClass*, TRANSPORT_BUTTONS> buttons_{};
   QFont text_font_, fixed_font_, meter_font_;
-  QImage meter_box_;
+  QPixmap meter_box_;
   QCursor step_cursor_;
   QColor background_, field_background_;
   Field counter_, smpte_, sync_, tempo_;
