@@ -162,7 +162,7 @@ QIcon icon(const QString& name) {
 BitmapsAhead::BitmapsAhead(std::vector<std::pair<QString, QSize>> wanted, qreal device_pixel_ratio)
     : wanted_(std::move(wanted)),
       ratio_(device_pixel_ratio),
-      // QImageReader and the painting of an image may run on any thread.
+      // An image may be read or painted on any thread.
       thread_([this] {
         for (const auto& [name, size] : wanted_) drawn_.push_back(draw_bitmap(name, size * ratio_));
       }) {}

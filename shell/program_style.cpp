@@ -2,6 +2,7 @@
 #include "shell/program_style.h"
 
 #include <QApplication>
+#include <utility>
 
 #include "shell/mrvres.h"
 
@@ -9,24 +10,21 @@ namespace morvane {
 
 namespace {
 
+// The bundle's icons that stand for the standard ones.
+constexpr std::pair<QStyle::StandardPixmap, const char*> OWN_ICONS[] = {
+    {QStyle::SP_TitleBarMenuButton, "MrvIcon"},
+    {QStyle::SP_TitleBarMinButton, "sysmenu_minimize"},
+    {QStyle::SP_TitleBarMaxButton, "sysmenu_maximize"},
+    {QStyle::SP_TitleBarNormalButton, "sysmenu_restore"},
+    {QStyle::SP_TitleBarCloseButton, "sysmenu_close"},
+    {QStyle::SP_ToolBarHorizontalExtensionButton, "menu_more"},
+};
+
 // The icon of the bundle that stands for a standard one, or null for the style's own.
 const char* own_icon(QStyle::StandardPixmap icon) {
-  switch (icon) {
-    case QStyle::SP_TitleBarMenuButton:
-      return "MrvIcon";
-    case QStyle::SP_TitleBarMinButton:
-      return "sysmenu_minimize";
-    case QStyle::SP_TitleBarMaxButton:
-      return "sysmenu_maximize";
-    case QStyle::SP_TitleBarNormalButton:
-      return "sysmenu_restore";
-    case QStyle::SP_TitleBarCloseButton:
-      return "sysmenu_close";
-    case QStyle::SP_ToolBarHorizontalExtensionButton:
-      return "menu_more";
-    default:
-      return nullptr;
-  }
+  for (const auto& [standard, name] : OWN_ICONS)
+    if (standard == icon) return name;
+  return nullptr;
 }
 
 }  // namespace
