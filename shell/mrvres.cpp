@@ -11,7 +11,9 @@
 #include <QSvgRenderer>
 #include <QTextStream>
 
+#include "shell/installed_font.h"
 #include "shell/program_dir.h"
+#include "shell/svg_icon.h"
 #include "song/resource_data.h"
 
 namespace morvane::mrvres {
@@ -134,9 +136,13 @@ FontAdder::FontAdder(std::function<void()> fontconfig_ready)
             if (!file) continue;
             // Read in place, where the bundle is mapped; only a compressed file is unpacked.
             const QByteArray data = QResource(QString(":/fonts/") + file).uncompressedData();
-            const int id = QFontDatabase::addApplicationFontFromData(data);
-            const QStringList families = QFontDatabase::applicationFontFamilies(id);
-            if (family.isEmpty() && !families.isEmpty()) family = families.first();
+            QString added = installed_copy_family(file, data);
+            if (added.isEmpty()) {
+              const QStringList families = QFontDatabase::applicationFontFamilies(
+                  QFontDatabase::addApplicationFontFromData(data));
+              if (!families.isEmpty()) added = families.first();
+            }
+            if (family.isEmpty()) family = added;
           }
           if (!family.isEmpty()) families_.emplace_back(face.face, family);
         }
@@ -156,7 +162,8 @@ void FontAdder::finish() {
 
 QIcon icon(const QString& name) {
   const QString p = artwork_path("icons", name);
-  return p.isEmpty() ? QIcon() : QIcon(p);
+  if (p.isEmpty()) return {};
+  return p.endsWith(".svg") ? svg_icon(p) : QIcon(p);
 }
 
 BitmapsAhead::BitmapsAhead(std::vector<std::pair<QString, QSize>> wanted, qreal device_pixel_ratio)

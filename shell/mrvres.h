@@ -29,7 +29,8 @@ std::string string(int id);
 // The RCDATA table of that name; empty when absent.
 std::vector<uint8_t> rcdata(std::string_view name);
 
-// Adds the bundled font files on a thread of its own, from construction on: the first font
+// Adds the bundled font files on a thread of its own, from construction on (a face whose very
+// file is installed is taken as installed instead, see installed_font.h): the first font
 // set-up, where fontconfig reads its whole configuration, is the slowest step of the start-up
 // and needs no window. finish() waits for it and maps the program's face names ("DIGITAL",
 // "RMN", "Helv", "MUSIC", "Notes") to the fonts; no text may be measured or drawn before.
