@@ -59,6 +59,9 @@ FrameClient::FrameClient(QWidget* parent, int bar_height)
 
 void FrameClient::set_transport(QWidget* transport) {
   transport_ = transport;
+  // The bar and the area do not overlap; the bar below paints first, which gives the track
+  // sheet's first picture, drawn on a side thread, the bar's paint to get ready in.
+  transport_->lower();
   resizeEvent(nullptr);
 }
 
