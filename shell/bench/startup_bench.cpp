@@ -7,9 +7,11 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 extern char** environ;
 
@@ -40,18 +42,53 @@ bool run_probe(const char* mode, Clock::time_point& painted) {
   return told && WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
-void start_up(benchmark::State& state, const char* mode) {
+// Seconds from the spawn to the first painted frame, or a negative number when it failed.
+double time_to_paint(const char* mode) {
   setenv("QT_QPA_PLATFORM", "offscreen", 0);
   setenv("MORVANE_PROGRAM_DIR", MORVANE_BIN_DIR, 0);
+  const auto start = Clock::now();
+  Clock::time_point painted;
+  if (!run_probe(mode, painted)) return -1;
+  return std::chrono::duration<double>(painted - start).count();
+}
+
+void start_up(benchmark::State& state, const char* mode) {
   for (auto _ : state) {
-    const auto start = Clock::now();
-    Clock::time_point painted;
-    if (!run_probe(mode, painted)) {
+    const double seconds = time_to_paint(mode);
+    if (seconds < 0) {
       state.SkipWithError("the probe failed");
       return;
     }
-    state.SetIterationTime(std::chrono::duration<double>(painted - start).count());
+    state.SetIterationTime(seconds);
   }
+}
+
+double median(std::vector<double> v) {
+  std::sort(v.begin(), v.end());
+  const size_t n = v.size();
+  return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+}
+
+// The two started in turns, the first of each pair swapped every round, so that a shared
+// machine's drift weighs on both alike; the medians and their ratio are the figures.
+void BM_StartUpProgramAgainstBareInTurns(benchmark::State& state) {
+  std::vector<double> bare, program;
+  for (auto _ : state) {
+    const bool bare_first = bare.size() % 2 == 0;
+    const double first = time_to_paint(bare_first ? "bare" : "program");
+    const double second = time_to_paint(bare_first ? "program" : "bare");
+    if (first < 0 || second < 0) {
+      state.SkipWithError("the probe failed");
+      return;
+    }
+    bare.push_back(bare_first ? first : second);
+    program.push_back(bare_first ? second : first);
+    state.SetIterationTime(first + second);
+  }
+  const double b = median(bare), p = median(program);
+  state.counters["bare_ms"] = b * 1e3;
+  state.counters["program_ms"] = p * 1e3;
+  state.counters["ratio"] = p / b;
 }
 
 void BM_StartUpBareQtWindow(benchmark::State& state) {
@@ -66,6 +103,10 @@ BENCHMARK(BM_StartUpProgramWithDemoSong)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
     ->Iterations(15);
+BENCHMARK(BM_StartUpProgramAgainstBareInTurns)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(30);
 
 }  // namespace
 
