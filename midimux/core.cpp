@@ -14,7 +14,7 @@ namespace {
 std::unique_ptr<Backend> make_backend(const Config& cfg, bool virtual_clock,
                                       const std::string& kind) {
   if (kind == "synth") return make_synth_backend(cfg, virtual_clock);
-  if (kind == "alsa") return make_alsa_backend(cfg);
+  if (kind == "alsa") return make_alsa_backend(cfg, virtual_clock);
   if (kind == "capture") return std::make_unique<CaptureBackend>(std::string());
   return make_null_backend();
 }
@@ -37,7 +37,6 @@ Core::Core(const Config& config, int config_errors, bool virtual_clock, BackendF
   else
     clock_ = std::make_unique<RealClock>();
   Stats::bump(stats_.config_errors, config_errors);
-  quiet_alsa_library();
   build_devices(std::move(factory));
   notes_ = NoteTracker(outputs_.size());
   tempo_map_.set_constant(tempo_);
@@ -232,6 +231,7 @@ bool Core::output_info(int index, MxDeviceInfo& out) {
 }
 
 bool Core::input_info(int index, MxDeviceInfo& out) {
+  settle_devices();
   std::lock_guard lock(m_);
   if (index < 0 || static_cast<size_t>(index) >= inputs_.size()) return false;
   const InputSlot& s = inputs_[index];

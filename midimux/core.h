@@ -3,11 +3,12 @@
 //
 // Threads: on the real clock one driver thread sleeps to absolute deadlines and does all
 // timed work; input threads of the backends hand their messages in; a device that starts in
-// the background (the synth) has a thread of its own until it is up, touching none of the
-// driver's state; the program's thread calls the entry points. All state is guarded by one
-// mutex, except the producer side of the sequencer and direct rings, which MxSend fills
-// without taking it so that it never waits. Notifications are collected under the mutex and
-// delivered after it is released, one at a time and in order, by whichever thread made them.
+// the background (the synth, the ALSA sequencer client) has a thread of its own until it is
+// up, touching none of the driver's state; the program's thread calls the entry points. All
+// state is guarded by one mutex, except the producer side of the sequencer and direct rings,
+// which MxSend fills without taking it so that it never waits. Notifications are collected
+// under the mutex and delivered after it is released, one at a time and in order, by
+// whichever thread made them.
 #pragma once
 
 #include <atomic>

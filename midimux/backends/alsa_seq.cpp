@@ -1,7 +1,8 @@
 // The ALSA sequencer client "Morvane": output ports that other programs and hardware connect
 // to, one input port, optional connection by client or port name, and a thread reading input
 // and the system's announcements (which keep the outputs' subscriber lists current). Without
-// /dev/snd/seq it reports why and plays nothing.
+// /dev/snd/seq it reports why and plays nothing. It is a module of its own, libmidimux_alsa.so,
+// loaded when the client starts.
 #include <poll.h>
 #include <sys/eventfd.h>
 #include <unistd.h>
@@ -13,15 +14,15 @@
 #include <vector>
 
 #include "midimux/backends/alsa_delivery.h"
+#include "midimux/backends/alsa_module.h"
 #include "midimux/backends/alsa_pool.h"
+#include "midimux/backends/alsa_quiet.h"
 #include "midimux/backends/alsa_translate.h"
 #include "midimux/backends/backend.h"
 
 namespace morvane::midimux {
 
 namespace {
-
-void quiet_alsa(const char*, int, const char*, int, const char*, ...) {}
 
 class AlsaBackend : public Backend {
  public:
@@ -32,11 +33,9 @@ class AlsaBackend : public Backend {
   bool available() const override { return seq_ != nullptr; }
   std::string reason() const override { return reason_; }
   int output_count() const override { return outputs_; }
-  std::string output_name(int local) const override {
-    return name_ + " out " + std::to_string(local + 1);
-  }
+  std::string output_name(int local) const override { return alsa_output_name(name_, local); }
   int input_count() const override { return 1; }
-  std::string input_name(int) const override { return name_ + " in"; }
+  std::string input_name(int) const override { return alsa_input_name(name_); }
   bool send(int local, const uint8_t* bytes, size_t n) override;
   std::string failure_reason() const override { return failure_; }
   void start_input(InputSink sink) override;
@@ -237,12 +236,11 @@ void AlsaBackend::read_input() {
 
 }  // namespace
 
-void quiet_alsa_library() {
-  snd_lib_error_set_handler(quiet_alsa);
-}
-
-std::unique_ptr<Backend> make_alsa_backend(const Config& cfg) {
-  return std::make_unique<AlsaBackend>(cfg);
-}
-
 }  // namespace morvane::midimux
+
+// The module's one entry point (the driver loads it as a ModuleEntry).
+extern "C" __attribute__((visibility("default"))) morvane::midimux::Backend* midimux_alsa_backend(
+    const morvane::midimux::Config* cfg, int) {
+  morvane::midimux::quiet_alsa_library();
+  return new morvane::midimux::AlsaBackend(*cfg);
+}

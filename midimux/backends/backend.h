@@ -8,6 +8,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "midimux/config.h"
 
@@ -16,6 +17,12 @@ namespace morvane::midimux {
 // Input arriving on one of a backend's inputs: the input's local number and one whole
 // message (or a run of bytes of one, for a long system exclusive message).
 using InputSink = std::function<void(int local_input, const uint8_t* bytes, size_t n)>;
+
+// A device's kind and the names of its outputs and inputs, as known before it starts.
+struct DeviceNames {
+  const char* kind;
+  std::vector<std::string> outputs, inputs;
+};
 
 class Backend {
  public:
@@ -58,10 +65,6 @@ class Backend {
 
 std::unique_ptr<Backend> make_null_backend();
 std::unique_ptr<Backend> make_synth_backend(const Config& config, bool virtual_clock);
-std::unique_ptr<Backend> make_alsa_backend(const Config& config);
-
-// Keeps libasound's own messages (from the sequencer, or from an audio driver that finds no
-// card) off the program's standard error.
-void quiet_alsa_library();
+std::unique_ptr<Backend> make_alsa_backend(const Config& config, bool virtual_clock);
 
 }  // namespace morvane::midimux

@@ -17,13 +17,17 @@ class BackgroundBackend : public Backend {
   explicit BackgroundBackend(BackgroundStart start);
   ~BackgroundBackend() override;
 
-  const char* kind() const override { return kind_; }
+  const char* kind() const override { return names_.kind; }
   bool available() const override { return !started() || device_->available(); }
   std::string reason() const override { return started() ? device_->reason() : std::string(); }
-  int output_count() const override { return static_cast<int>(names_.size()); }
-  std::string output_name(int local) const override { return names_.at(local); }
+  int output_count() const override { return static_cast<int>(names_.outputs.size()); }
+  std::string output_name(int local) const override { return names_.outputs.at(local); }
+  int input_count() const override { return static_cast<int>(names_.inputs.size()); }
+  std::string input_name(int local) const override { return names_.inputs.at(local); }
   bool send(int local, const uint8_t* bytes, size_t n) override;
   std::string failure_reason() const override;
+  void start_input(InputSink sink) override;
+  void count_misses_in(std::atomic<uint64_t>* counter) override;
   void advance_to(int64_t now_ns) override;
   int render_wav(const char* path, int64_t now_ns) override;
   void begin_start() override;
@@ -38,23 +42,24 @@ class BackgroundBackend : public Backend {
   bool started() const { return started_.load(std::memory_order_acquire); }
   void run();
 
-  const char* kind_;
-  const std::vector<std::string> names_;
+  const DeviceNames names_;
   std::function<std::unique_ptr<Backend>()> make_;
 
   std::mutex m_;
   std::condition_variable started_cv_;
   std::vector<Held> held_;
-  bool usable_ = false;              // the device is up and available
-  bool hand_over_failed_ = false;    // it failed on one of the held messages
-  std::unique_ptr<Backend> device_;  // set once, before started_
+  InputSink sink_;                           // handed to the device once it is up
+  std::atomic<uint64_t>* misses_ = nullptr;  // likewise
+  bool usable_ = false;                      // the device is up and available
+  bool hand_over_failed_ = false;            // it failed on one of the held messages
+  std::unique_ptr<Backend> device_;          // set once, before started_
   std::atomic<bool> started_{false};
   std::once_flag begun_;
   std::thread thread_;
 };
 
 BackgroundBackend::BackgroundBackend(BackgroundStart start)
-    : kind_(start.kind), names_(std::move(start.output_names)), make_(std::move(start.make)) {}
+    : names_(std::move(start.names)), make_(std::move(start.make)) {}
 
 BackgroundBackend::~BackgroundBackend() {
   if (thread_.joinable()) thread_.join();  // a device never begun has nothing to release
@@ -68,6 +73,7 @@ void BackgroundBackend::run() {
   pthread_setname_np(pthread_self(), "midimux-start");
   std::unique_ptr<Backend> device = make_();
   std::lock_guard lock(m_);
+  if (misses_) device->count_misses_in(misses_);
   usable_ = device->available();
   if (usable_)
     for (const Held& h : held_)
@@ -76,9 +82,31 @@ void BackgroundBackend::run() {
         break;
       }
   held_ = {};
+  // Input begins before the start counts as done, so that whoever waited for it can play to
+  // the input at once; what it echoes to this device waits for the lock, after the held.
+  if (sink_) device->start_input(std::move(sink_));
   device_ = std::move(device);
   started_.store(true, std::memory_order_release);
   started_cv_.notify_all();
+}
+
+void BackgroundBackend::start_input(InputSink sink) {
+  {
+    std::lock_guard lock(m_);
+    if (!started()) {
+      sink_ = std::move(sink);
+      return;
+    }
+  }
+  device_->start_input(std::move(sink));
+}
+
+void BackgroundBackend::count_misses_in(std::atomic<uint64_t>* counter) {
+  std::lock_guard lock(m_);
+  if (started())
+    device_->count_misses_in(counter);
+  else
+    misses_ = counter;
 }
 
 bool BackgroundBackend::send(int local, const uint8_t* bytes, size_t n) {

@@ -10,6 +10,7 @@
 #include <optional>
 #include <vector>
 
+#include "midimux/backends/alsa_quiet.h"
 #include "midimux/backends/backend.h"
 #include "midimux/backends/limiter.h"
 #include "midimux/backends/synth.h"
@@ -215,8 +216,10 @@ int SynthBackend::render_wav(const char* path, int64_t now_ns) {
 
 }  // namespace morvane::midimux
 
-// The module's one entry point (synth_module.cpp loads it).
+// The module's one entry point (the driver loads it as a ModuleEntry). FluidSynth's ALSA audio
+// driver may load libasound.
 extern "C" __attribute__((visibility("default"))) morvane::midimux::Backend* midimux_synth_backend(
     const morvane::midimux::Config* cfg, int virtual_clock) {
+  morvane::midimux::quiet_alsa_library();
   return new morvane::midimux::SynthBackend(*cfg, virtual_clock != 0);
 }

@@ -2,12 +2,10 @@
 // that FluidSynth and the many libraries it pulls in are loaded only when the synth starts.
 #pragma once
 
-#include "midimux/backends/backend.h"
-
 namespace morvane::midimux {
 
 inline constexpr const char* SYNTH_OUTPUT_NAME = "Built-in synth";
+inline constexpr const char* SYNTH_MODULE_NAME = "libmidimux_synth.so";
 inline constexpr const char* SYNTH_MODULE_ENTRY = "midimux_synth_backend";
-using SynthModuleEntry = Backend* (*)(const Config* config, int virtual_clock);
 
 }  // namespace morvane::midimux

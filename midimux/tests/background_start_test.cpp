@@ -1,6 +1,7 @@
-// A device that starts slowly (the synth loading its SoundFont) does not hold up the driver:
-// what is sent to it meanwhile is played once it is up, in order, a run waits for it, and a
-// device that fails to start says why.
+// A device that starts slowly (the synth loading its SoundFont, the ALSA client loading its
+// module) does not hold up the driver: what is sent to it meanwhile is played once it is up,
+// in order, its input begins then, a run waits for it, and a device that fails to start, or
+// whose module is missing, says why.
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -9,6 +10,7 @@
 #include <future>
 #include <thread>
 
+#include "midimux/backends/alsa_module.h"
 #include "midimux/backends/background_start.h"
 #include "midimux/core.h"
 #include "midimux/tests/harness.h"
@@ -27,40 +29,55 @@ void PrintTo(const Played& p, std::ostream* os) {
   for (uint8_t b : p.bytes) *os << " " << std::hex << int(b) << std::dec;
 }
 
-// The device behind the stand-in: it keeps what it plays, with the time it plays it at.
+// What the device behind the stand-in was handed for its input once it was up.
+struct DeviceInput {
+  InputSink sink;
+  std::atomic<uint64_t>* misses = nullptr;
+};
+
+// The device behind the stand-in: it keeps what it plays, with the time it plays it at, and
+// what it is handed for its one input.
 class Recorder : public Backend {
  public:
-  Recorder(std::vector<Played>& played, std::function<int64_t()> now_us, std::string failure)
-      : played_(played), now_us_(std::move(now_us)), failure_(std::move(failure)) {}
+  Recorder(std::vector<Played>& played, DeviceInput& input, std::function<int64_t()> now_us,
+           std::string failure)
+      : played_(played), input_(input), now_us_(std::move(now_us)), failure_(std::move(failure)) {}
   const char* kind() const override { return "synth"; }
   bool available() const override { return failure_.empty(); }
   std::string reason() const override { return failure_; }
   int output_count() const override { return 1; }
   std::string output_name(int) const override { return "Slow synth"; }
+  int input_count() const override { return 1; }
+  std::string input_name(int) const override { return "Slow input"; }
   bool send(int, const uint8_t* b, size_t n) override {
     played_.push_back({now_us_(), std::vector<uint8_t>(b, b + n)});
     return true;
   }
+  void start_input(InputSink sink) override { input_.sink = std::move(sink); }
+  void count_misses_in(std::atomic<uint64_t>* counter) override { input_.misses = counter; }
 
  private:
   std::vector<Played>& played_;
+  DeviceInput& input_;
   std::function<int64_t()> now_us_;
   std::string failure_;
 };
 
 void ignore(void*, uint32_t, uint32_t, int32_t) {}
 
-// A driver on the virtual clock whose first output is made by make_synth.
+// A driver on the virtual clock whose first outputs, and first input if it has any, are those
+// of the device make_device makes, of the kind given.
 class SlowStart : public ::testing::Test {
  protected:
-  void open(const std::function<std::unique_ptr<Backend>()>& make_synth,
-            DeviceStarts starts = DeviceStarts::AtOpen) {
+  void open(const std::function<std::unique_ptr<Backend>()>& make_device,
+            DeviceStarts starts = DeviceStarts::AtOpen, const std::string& device_kind = "synth") {
     Config cfg;
-    cfg.outputs = {"synth", "null"};
-    cfg.inputs = {};
+    cfg.outputs = {device_kind, "null"};
+    cfg.inputs = {device_kind};
     core = std::make_unique<Core>(
         cfg, 0, true,
-        [&](const std::string& kind) { return kind == "synth" ? make_synth() : nullptr; }, starts);
+        [&](const std::string& kind) { return kind == device_kind ? make_device() : nullptr; },
+        starts);
     seq = core->open_port(MX_KIND_SEQUENCER, ignore, nullptr, seq_in.header(), seq_out.header());
     direct = core->open_port(MX_KIND_DIRECT, ignore, nullptr, nullptr, direct_out.header());
     ASSERT_GE(seq, MX_HANDLE_MIN);
@@ -70,11 +87,12 @@ class SlowStart : public ::testing::Test {
   void open_recorder(std::string failure = {}, DeviceStarts starts = DeviceStarts::AtOpen) {
     open(
         [this, failure] {
-          return start_in_background({"synth", {"Slow synth"}, [this, failure] {
+          return start_in_background({{"synth", {"Slow synth"}, {"Slow input"}}, [this, failure] {
                                         begun = true;
                                         go.wait();
                                         return std::make_unique<Recorder>(
-                                            played, [this] { return core->now_us(); }, failure);
+                                            played, device_input, [this] { return core->now_us(); },
+                                            failure);
                                       }});
         },
         starts);
@@ -108,6 +126,7 @@ class SlowStart : public ::testing::Test {
   Block seq_out{MX_SEQ_OUTPUT_BYTES, MX_SEQ_OUTPUT_CAPACITY};
   Block direct_out{MX_DIRECT_OUTPUT_BYTES, MX_DIRECT_OUTPUT_CAPACITY};
   std::vector<Played> played;
+  DeviceInput device_input;
   std::unique_ptr<Core> core;
   int seq = 0, direct = 0;
 };
@@ -184,6 +203,30 @@ TEST_F(SlowStart, AStartHeldBackBeginsWhenAskedWithoutWaitingAndNeverIfNeverAske
   EXPECT_FALSE(begun);  // closing the driver does not start what was never begun
 }
 
+// The device's input and its count of missed messages reach it once it is up, and what it
+// receives then is the driver's input, here echoed to the device's own output after what
+// was held for it.
+TEST_F(SlowStart, TheInputOfADeviceStartedInTheBackgroundBeginsOnceItIsUp) {
+  open_recorder();
+  EXPECT_EQ(core->get_param(MX_PARAM_INPUTS), 1);  // known at once, while it starts
+  core->set_param(MX_PARAM_ECHO, 1);
+  send_direct({0xC0, 5});
+  EXPECT_FALSE(device_input.sink);
+  let_it_start();
+  MxDeviceInfo in{};
+  ASSERT_TRUE(core->input_info(0, in));  // waits for the start
+  EXPECT_STREQ(in.name, "Slow input");
+  EXPECT_EQ(in.state, MX_DEVICE_OPEN);
+  ASSERT_TRUE(device_input.sink);
+  const uint8_t note[] = {0x90, 64, 90};
+  device_input.sink(0, note, sizeof note);
+  core->advance(1000);
+  EXPECT_EQ(played, (std::vector<Played>{{1000, {0xC0, 5}}, {1000, {0x90, 64, 90}}}));
+  ASSERT_NE(device_input.misses, nullptr);
+  device_input.misses->fetch_add(2);
+  EXPECT_EQ(core->stats().snapshot().subscriber_missed, 2u);
+}
+
 TEST_F(SlowStart, ADeviceThatFailsToStartIsUnavailableWithItsReason) {
   open_recorder("cannot load the SoundFont /x.sf2: not a SoundFont");
   send_direct({0xC0, 5});
@@ -211,6 +254,32 @@ TEST_F(SlowStart, TheSynthSaysWhyItsSoundFontDidNotLoad) {
   EXPECT_EQ(i.state, MX_DEVICE_UNAVAILABLE);
   EXPECT_EQ(std::string(i.reason).rfind("cannot load the SoundFont " + path.string() + ": ", 0), 0u)
       << i.reason;
+}
+
+// The ALSA client's module missing: its ports are there with their names, unavailable with
+// the reason, and the rest of the driver plays.
+TEST_F(SlowStart, AMissingAlsaModuleLeavesTheClientUnavailableAndTheDriverUsable) {
+  Config cfg;
+  cfg.alsa_outputs = 2;
+  ModuleDevice alsa = alsa_module_device(cfg);
+  alsa.module = "libmidimux_nowhere.so";
+  open([&] { return make_module_backend(alsa, cfg, false); }, DeviceStarts::AtOpen, "alsa");
+  EXPECT_EQ(core->get_param(MX_PARAM_OUTPUTS), 3);
+  MxDeviceInfo out{}, in{}, null{};
+  ASSERT_TRUE(core->output_info(1, out));
+  ASSERT_TRUE(core->input_info(0, in));
+  ASSERT_TRUE(core->output_info(2, null));
+  EXPECT_STREQ(out.name, "Morvane out 2");
+  EXPECT_EQ(out.state, MX_DEVICE_UNAVAILABLE);
+  EXPECT_EQ(std::string(out.reason).rfind("cannot load libmidimux_nowhere.so: ", 0), 0u)
+      << out.reason;
+  EXPECT_STREQ(in.name, "Morvane in");
+  EXPECT_EQ(in.state, MX_DEVICE_UNAVAILABLE);
+  EXPECT_STREQ(in.reason, out.reason);
+  EXPECT_EQ(null.state, MX_DEVICE_OPEN);
+  queue(0x90, 0, 60, 90);
+  EXPECT_EQ(core->start(), 1);
+  EXPECT_EQ(core->stats().snapshot().unavailable_output, 1u);
 }
 
 }  // namespace

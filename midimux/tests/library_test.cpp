@@ -93,7 +93,8 @@ TEST(Library, DevicesCommandListsEveryOutputAndInputWithItsState) {
   const auto dir = std::filesystem::temp_directory_path() / "midimux-devices-test";
   std::filesystem::create_directories(dir / "morvane");
   std::ofstream(dir / "morvane" / "midimux.conf")
-      << "outputs = synth capture null\ninputs = null\nsynth.soundfont = /nonexistent.sf2\n"
+      << "outputs = synth capture alsa null\ninputs = alsa null\n"
+      << "synth.soundfont = /nonexistent.sf2\n"
       << "sync.source = clock\n";
   setenv("XDG_CONFIG_HOME", dir.c_str(), 1);
   char* text = nullptr;
@@ -112,7 +113,16 @@ TEST(Library, DevicesCommandListsEveryOutputAndInputWithItsState) {
             std::string::npos)
       << listing;
   EXPECT_NE(listing.find("   2  Capture                  capture  open"), std::string::npos);
-  EXPECT_NE(listing.find("inputs:\n   1  Null input"), std::string::npos);
+  // The ALSA client, started in the background from its module beside the driver.
+  const std::string alsa_state = std::filesystem::exists("/dev/snd/seq")
+                                     ? "open          client "
+                                     : "unavailable   no ALSA sequencer (/dev/snd/seq): ";
+  EXPECT_NE(listing.find("   3  Morvane out 1            alsa     " + alsa_state),
+            std::string::npos)
+      << listing;
+  EXPECT_NE(listing.find("inputs:\n   1  Morvane in               alsa     " + alsa_state),
+            std::string::npos);
+  EXPECT_NE(listing.find("   2  Null input"), std::string::npos);
   EXPECT_NE(listing.find("sync: MIDI clock from input 1\n"), std::string::npos) << listing;
 }
 

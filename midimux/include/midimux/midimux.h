@@ -237,10 +237,11 @@ int MxConfigPath(char* buffer, int size);
  * MxSend, MxStart, ...). Used by tests and for rendering. */
 int MxUseVirtualClock(int on);
 /* Before MxOpen: on = 1 keeps devices that start in the background (the synth loading its
- * SoundFont) from starting at the open, so that a program can first show its window and then
- * begin them with MxBeginDeviceStarts. Until they start they hold what they are sent, as they
- * do while starting. What needs to know how they went begins them itself, and waits, if
- * nobody did: MxStart and MxOutputInfo. Devices never begun are not started at all. No effect
+ * SoundFont, the ALSA sequencer client) from starting at the open, so that a program can
+ * first show its window and then begin them with MxBeginDeviceStarts. Until they start they
+ * hold what they are sent, as they do while starting, and their inputs receive nothing. What
+ * needs to know how they went begins them itself, and waits, if nobody did: MxStart,
+ * MxOutputInfo and MxInputInfo. Devices never begun are not started at all. No effect
  * on the virtual clock, where every device starts at the open. Returns 1, or 0 when called
  * after the open. */
 int MxDeferDeviceStarts(int on);
