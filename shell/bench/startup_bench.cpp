@@ -69,8 +69,12 @@ double median(std::vector<double> v) {
   return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
 }
 
-// The two started in turns, the first of each pair swapped every round, so that a shared
-// machine's drift weighs on both alike; the medians and their ratio are the figures.
+// The two started in turns, the first of each pair swapped every round (bare, program,
+// program, bare, ...), so that each is started as often right after itself as right after the
+// other, and a shared machine's drift weighs on both alike. What ran just before matters: a
+// bare window started after another starts faster, the program started after another slower,
+// so the long runs of one kind above lean against the program. The medians and their ratio
+// are the figures to read.
 void BM_StartUpProgramAgainstBareInTurns(benchmark::State& state) {
   std::vector<double> bare, program;
   for (auto _ : state) {
