@@ -83,9 +83,7 @@ Transport::Transport(engine::Engine& engine, int screen_class, int cw,
   const qreal dpr = devicePixelRatioF();
   const QSize meter = meter_size(layout_);
   meter_box_ = or_blank(load(resources, meter_bitmap(layout_), meter, dpr), meter);
-  // Without the bundle's INCDEC cursor the system's up-down cursor says the same.
-  step_cursor_ = resources.cursor ? resources.cursor("INCDEC") : QCursor(Qt::ArrowCursor);
-  if (step_cursor_.shape() == Qt::ArrowCursor) step_cursor_ = QCursor(Qt::SizeVerCursor);
+  cursors_ = resources.cursor;
   make_buttons(resources);
   setMinimumSize(layout_.right(), layout_.bar_height());
   redraw(engine::Field::All);
@@ -227,6 +225,16 @@ void Transport::redraw(engine::Field field) {
   }
 }
 
+// Drawn when the pointer first comes over a click area, not while the program starts.
+const QCursor& Transport::step_cursor() {
+  if (!step_cursor_) {
+    // Without the bundle's INCDEC cursor the system's up-down cursor says the same.
+    QCursor drawn = cursors_ ? cursors_("INCDEC") : QCursor(Qt::ArrowCursor);
+    step_cursor_ = drawn.shape() == Qt::ArrowCursor ? QCursor(Qt::SizeVerCursor) : drawn;
+  }
+  return *step_cursor_;
+}
+
 std::optional<engine::StepArea> Transport::area_at(QPoint pos) const {
   return geometry::transport_click_area(pos.x(), pos.y(), layout_.cw, layout_.screen_class);
 }
@@ -238,7 +246,7 @@ bool Transport::TRANSPORTWNDPROC(QEvent* event) {
       return true;
     case QEvent::MouseMove: {
       const auto* m = static_cast<QMouseEvent*>(event);
-      setCursor(area_at(m->position().toPoint()) ? step_cursor_ : QCursor(Qt::ArrowCursor));
+      setCursor(area_at(m->position().toPoint()) ? step_cursor() : QCursor(Qt::ArrowCursor));
       return true;
     }
     case QEvent::MouseButtonPress: {

@@ -9,6 +9,7 @@
 #include <QWidget>
 #include <array>
 #include <functional>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -76,13 +77,15 @@ class Transport : public QWidget {
   void paint_field(QPainter& p, const Field& field, const QRegion& region);
   void paint_meter(QPainter& p);
   std::optional<engine::StepArea> area_at(QPoint pos) const;
+  const QCursor& step_cursor();
 
   engine::Engine& engine_;
   TransportLayout layout_;
   std::array<TransBtnClass*, TRANSPORT_BUTTONS> buttons_{};
   QFont text_font_, fixed_font_, meter_font_;
   QPixmap meter_box_;
-  QCursor step_cursor_;
+  std::function<QCursor(const QString& name)> cursors_;
+  std::optional<QCursor> step_cursor_;
   QColor background_, field_background_;
   Field counter_, smpte_, sync_, tempo_;
   int shown_beats_ = -1, shown_unit_ = -1;
