@@ -4,7 +4,8 @@
 #include <fontconfig/fontconfig.h>
 
 #include <QFile>
-#include <QFileInfo>
+
+#include <cstring>
 
 namespace morvane {
 
@@ -31,16 +32,17 @@ bool same_font_file(const char* path, const QByteArray& data) {
 QString installed_copy_family(const char* file_name, const QByteArray& data) {
   const FcFontSet* fonts = FcConfigGetFonts(nullptr, FcSetSystem);
   if (!fonts) return {};
-  const QString wanted = QString::fromLatin1(file_name);
+  // A desktop may have thousands of fonts: their names are compared as they are.
   for (int i = 0; i < fonts->nfont; ++i) {
     FcChar8* path = nullptr;
     FcChar8* family = nullptr;
-    if (FcPatternGetString(fonts->fonts[i], FC_FILE, 0, &path) != FcResultMatch ||
+    if (FcPatternGetString(fonts->fonts[i], FC_FILE, 0, &path) != FcResultMatch) continue;
+    const char* file = reinterpret_cast<const char*>(path);
+    const char* slash = std::strrchr(file, '/');
+    if (std::strcmp(slash ? slash + 1 : file, file_name) != 0 || !same_font_file(file, data) ||
         FcPatternGetString(fonts->fonts[i], FC_FAMILY, 0, &family) != FcResultMatch)
       continue;
-    const char* file = reinterpret_cast<const char*>(path);
-    if (QFileInfo(QString::fromLocal8Bit(file)).fileName() == wanted && same_font_file(file, data))
-      return QString::fromUtf8(reinterpret_cast<const char*>(family));
+    return QString::fromUtf8(reinterpret_cast<const char*>(family));
   }
   return {};
 }
