@@ -6,7 +6,6 @@
 #include <QFontDatabase>
 #include <QHash>
 #include <QImageReader>
-#include <QPainter>
 #include <QResource>
 #include <QSvgRenderer>
 #include <QTextStream>
@@ -86,12 +85,7 @@ QImage draw_artwork(const QString& folder, const QString& name, QSize pixels) {
     return reader.read();
   }
   QSvgRenderer svg(p);
-  if (!svg.isValid() || pixels.isEmpty()) return {};
-  QImage image(pixels, QImage::Format_ARGB32_Premultiplied);
-  image.fill(Qt::transparent);
-  QPainter painter(&image);
-  svg.render(&painter);
-  return image;
+  return svg.isValid() ? draw_svg(svg, pixels) : QImage();
 }
 
 QImage draw_bitmap(const QString& name, QSize pixels) {

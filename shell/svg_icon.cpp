@@ -70,13 +70,7 @@ class SvgIconEngine : public QIconEngine {
 
   QPixmap draw(const QSize& room) {
     const QSize size = fitted(drawing_size(), room);
-    if (size.isEmpty()) return {};
-    QImage image(size, QImage::Format_ARGB32_Premultiplied);
-    image.fill(Qt::transparent);
-    QPainter painter(&image);
-    svg().render(&painter);
-    painter.end();
-    return QPixmap::fromImage(std::move(image));
+    return size.isEmpty() ? QPixmap() : QPixmap::fromImage(draw_svg(svg(), size));
   }
 
   QString path_;
@@ -84,6 +78,15 @@ class SvgIconEngine : public QIconEngine {
 };
 
 }  // namespace
+
+QImage draw_svg(QSvgRenderer& svg, QSize pixels) {
+  if (pixels.isEmpty()) return {};
+  QImage image(pixels, QImage::Format_ARGB32_Premultiplied);
+  image.fill(Qt::transparent);
+  QPainter painter(&image);
+  svg.render(&painter);
+  return image;
+}
 
 QIcon svg_icon(const QString& path) {
   return QIcon(new SvgIconEngine(path));

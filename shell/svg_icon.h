@@ -4,11 +4,16 @@
 #pragma once
 
 #include <QIcon>
+#include <QImage>
 #include <QString>
+
+class QSvgRenderer;
 
 namespace morvane {
 
 // The icon drawn from the SVG file at path (a resource path may be given).
 QIcon svg_icon(const QString& path);
+// The drawing over a transparent image of that many pixels; null when there are none.
+QImage draw_svg(QSvgRenderer& svg, QSize pixels);
 
 }  // namespace morvane
